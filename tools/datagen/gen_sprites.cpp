@@ -1,0 +1,3 @@
+// Placeholder: replaced by the real writer.
+#include "datagen.h"
+bool WriteSprites(const std::string&) { return true; }
