@@ -1,0 +1,41 @@
+#pragma once
+// The one pseudo-random source of the program.
+//
+// Its whole state is one x87 extended-precision number (long double on
+// x86-64 Linux) pushed through a fractional-part map at every draw. The
+// sequence depends on every constant below and on the exact precision and
+// order of each step, so nothing here may be rewritten "equivalently".
+#include <cstdint>
+
+static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
+              "the random source needs x87 80-bit long double");
+
+// The modulus: the ceiling of the state and the divisor of the range mapping,
+// exactly 7906538955656953 / 2^41 (3595.47764476563 to 15 digits).
+constexpr long double kRandomModulus = 7906538955656953.0L / 2199023255552.0L;
+// Seeds above this are brought down by square roots.
+constexpr long double kRandomSeedThreshold = 3595.0L;
+// The two constants of the map, double precision.
+constexpr double kRandomMapA = 2786.45665445654;
+constexpr double kRandomMapB = 18.03467678544576;
+// At most this many square roots while seeding.
+constexpr int kRandomMaxRoots = 301;
+
+// The fixed seed of the line-reveal sparkles, 1314.18 as this exact 80-bit
+// pattern: mantissa 0xA445C28F5C28F600, exponent 10 (biased 16393).
+constexpr long double kSeedLineReveal =
+    static_cast<long double>(0xA445C28F5C28F600ull) / 9007199254740992.0L;  // / 2^53
+// The fixed seed of the drawing effect that ends the resource loading.
+constexpr long double kSeedLoadingEffect = 135.8756;
+
+struct RandomSource {
+  long double state = 1.0L;
+};
+
+extern RandomSource gRandom;
+
+// Sets the state to value; while it is above 3595, at most 301 times, it
+// becomes the square root of the state rounded to double.
+void Seed(RandomSource& rs, long double value);
+// A whole number in the closed range [lo, hi]; the caller passes lo <= hi.
+int32_t Range(RandomSource& rs, int32_t lo, int32_t hi);
