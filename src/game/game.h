@@ -1,0 +1,289 @@
+#pragma once
+// The Game record: the whole state of a running game. There is one instance,
+// TheGame(), created with the program and never freed; every game operation
+// takes it first. All tables have fixed sizes; nothing here allocates.
+#include <cstdint>
+
+#include "game/game_flow.h"
+
+// Map size in tiles and in pixels.
+inline constexpr int kMapColumns = 200;
+inline constexpr int kMapRows = 400;
+inline constexpr int kMapCells = kMapColumns * kMapRows;
+inline constexpr int kTileSize = 50;
+
+inline constexpr int kActorCount = 7;
+inline constexpr int kObjectCount = 1001;
+inline constexpr int kDebrisCount = 400;
+inline constexpr int kMarkerCount = 500;
+inline constexpr int kBlastCount = 500;
+inline constexpr int kShaftCount = 11;
+inline constexpr int kShaftSwayRows = 391;
+inline constexpr int kTentacleCount = 11;
+inline constexpr int kTentacleSegments = 28;
+inline constexpr int kTentacleHairs = 8;  // seven in use, the eighth is spare
+inline constexpr int kRopePoints = 80;
+inline constexpr int kOnceFlagCount = 200;
+inline constexpr int kDiscoveredCount = 160;
+inline constexpr int kWeaponCount = 20;
+inline constexpr int kTileKinds = 200;
+inline constexpr int kLightTiles = 101;  // light points per tile number 1..100
+inline constexpr int kLightPointsPerTile = 16;
+inline constexpr int kUnknown = -1313;   // an unknown coordinate
+
+// Tile property kinds.
+enum TileKindCode : uint8_t {
+  kTileNone = 0,
+  kTileSavePoint = 1,
+  kTileExit = 2,
+  kTileArrival = 3,
+  kTileSpecial = 4,
+};
+
+// One squad member: 32 words.
+struct Actor {
+  int32_t x, y;        // 16.16 world pixels
+  int32_t vx, vy;      // 16.16 per frame
+  int32_t dirX, dirY;  // aiming direction
+  int32_t kind;        // 0..6 (above 6 reads as 0)
+  int32_t state[25];   // further per-actor words, 0 at creation
+};
+static_assert(sizeof(Actor) == 32 * 4);
+
+// One world object: 256 bytes, 64 words (the save game stores it that way).
+struct WorldObject {
+  int32_t x, y;          // 16.16 world pixels
+  int32_t phase;         // animation counter 0..14
+  int32_t vx, vy;        // 16.16 per frame
+  int32_t ax, ay;        // further motion words
+  int32_t type;          // 0..28
+  int32_t targetX, targetY, driven;  // type 4
+  int32_t dir, homeX, alarm, tag;    // type 9
+  int32_t active, stepX, stepY;      // types 15 and 27
+  int32_t face, spin, retarget;      // type 17
+  int32_t health;                    // types 18 and 26
+  int32_t look;                      // type 2
+  int32_t countdown;                 // type 28
+  int32_t offset;                    // type 6: press offset; type 20: sparkle phase
+  int32_t timer;                     // type 6: press timer
+  int32_t moving;                    // type 6: 0 still, 1 down, -1 up
+  int32_t sparkle[3];                // type 20: the three sparkle phases
+  int32_t words[34];                 // further type-specific words
+};
+static_assert(sizeof(WorldObject) == 256);
+
+// Tile properties: one 8-byte entry per tile number 0..199.
+struct TileKind {
+  int8_t solid;
+  uint8_t blended;
+  uint8_t kind;
+  uint8_t spare[5];
+};
+static_assert(sizeof(TileKind) == 8);
+
+struct Debris {
+  int32_t active;
+  int32_t x, y;      // whole world pixels
+  int32_t angle;     // 0..359
+  int32_t picture;   // slot
+  int32_t part;      // flag of the flagged draw
+  int32_t vx, vy;    // whole pixels per frame
+  int32_t spin;      // degrees per frame, 0 = not rotated
+  int32_t plain;     // draw without the part flag
+  int32_t kx, ky;    // 16.16 extra velocity
+};
+
+struct LightCell {
+  int32_t brightness;  // 0..about 80
+  int32_t trend;       // -1, 0, 1
+};
+
+struct Shaft {
+  int32_t x1, x2, y;
+};
+
+struct Blast {
+  int32_t life;  // 1..60 while shown
+  int32_t x, y;  // world pixels
+  int32_t type;  // 0..3
+};
+
+struct FloatingMarker {
+  int32_t life;
+  int32_t x, y;  // world pixels
+  int32_t kind;
+};
+
+struct TentacleSegment {
+  int32_t x, y;                // whole world pixels
+  int32_t sumX, sumY, count;   // working words of one frame
+  int32_t spare[3];
+};
+
+struct TentacleHair {
+  int32_t dx, dy;        // offset from the tip; kUnknown = no hair
+  int32_t points[19][2]; // chain; ends at the first kUnknown point
+  int32_t spare;
+};
+static_assert(sizeof(TentacleHair) == 41 * 4);
+
+struct Tentacle {
+  int32_t lastSegment;   // -1 = no creature
+  int32_t hairOn;
+  int32_t wanderTimer;
+  int32_t seed;          // random value given at creation
+  int32_t spare[28];
+};
+static_assert(sizeof(Tentacle) == 32 * 4);
+
+struct DialogEntry {
+  int32_t x1, y1, x2, y2;
+  int32_t action;
+  char text[492];
+};
+
+inline constexpr int kTextLength = 492;  // a keyed-file field and its terminator
+
+struct Game {
+  // ------------------------------------------------------------ language, view
+  int32_t language = 0;
+  int32_t prevMouseX = kUnknown, prevMouseY = kUnknown;
+  int32_t cameraX = 500, cameraY = 19000;
+  int32_t clickCooldown = 0;
+  int32_t stillX = kUnknown, stillY = kUnknown, stillFrames = 0;
+  int32_t frameFlag = 0;
+
+  // ------------------------------------------------------------ dialogs (Part of the play issue)
+  int32_t mode = 0;
+  char windowText[kTextLength] = {};
+  int32_t windowRect[4] = {};
+  int32_t lastEntry = -1;
+  int32_t hoveredEntry = -1;
+  DialogEntry entries[6] = {};
+  int32_t messageTimer = 0;
+  int32_t menuReturn = 0;
+  int32_t dialogSoundPlaying = 0;
+  int32_t lastDialog = -1;  // the last dialog asked for (kept for the squad step and tests)
+
+  // ------------------------------------------------------------ levels
+  int32_t levelNumber = 0;
+  int32_t nextLevel = 0;
+  int32_t exitRow = 0;
+  int32_t exitCooldown = 0;
+  int32_t saveCooldown = 0;
+  int32_t hasSavedGame = 0;
+  int32_t protection = 0;  // frames of protection after a level change or a power-up
+  int32_t editorBrush = 0;
+  int32_t editorMapLoaded = 0;
+
+  // ------------------------------------------------------------ flags and timers
+  int32_t soundOn = 0;
+  int32_t heavyBall = 0, bouncy = 0, passThrough = 0, floaty = 0;
+  int32_t inVehicle = 0, vehicleObject = -1, reserve = 0;
+  int32_t deathTimer = 0;
+  int32_t vehicleDeadTimer = 0;
+  int32_t encyclopediaOpen = 0;
+  int32_t quitRequested = 0;
+  int32_t lateFlag = 0;
+  int32_t bossDialogSeen = 0;  // dialog 33 was shown on level 7: its exit opens
+  int32_t hintCounter = 0;
+  int32_t hintShown = 0;
+  int32_t firearmCharge = 7000;
+  int32_t bombCountdown = 0;
+  int32_t swarmCharge = 0;
+  int32_t visibleObjects = 0;
+  int32_t thickness = 57;
+  int32_t tentaclesShown = 0;
+
+  // ------------------------------------------------------------ squad
+  int32_t lastActor = -1;
+  Actor actors[kActorCount] = {};
+  int32_t weaponOfKind[kActorCount] = {};
+  int32_t weaponOwned[kWeaponCount] = {};
+  // Splash particles of the last deaths (x, y, vx, vy in 16.16 world pixels,
+  // life in frames); the squad step moves and draws them.
+  int32_t splash[72][5] = {};
+
+  // ------------------------------------------------------------ harpoon
+  int32_t hookState = 0;
+  int32_t hookX = 0, hookY = 0, hookVX = 0, hookVY = 0;
+  int32_t rope[kRopePoints][2] = {};
+
+  // ------------------------------------------------------------ world objects
+  WorldObject objects[kObjectCount] = {};
+  uint8_t objectInUse[kObjectCount] = {};
+  int32_t objectWork[kObjectCount][8] = {};  // filled by the world objects step
+
+  // ------------------------------------------------------------ map
+  uint8_t tiles[kMapCells] = {};
+  uint8_t attributes[kMapCells] = {};
+  TileKind tileKinds[kTileKinds] = {};
+
+  // ------------------------------------------------------------ effects
+  Debris debris[kDebrisCount] = {};
+  FloatingMarker markers[kMarkerCount] = {};
+  Blast blasts[kBlastCount] = {};
+  int32_t lightPoints[kLightTiles][kLightPointsPerTile][2] = {};  // (x, y); x kUnknown = unused
+  LightCell lights[16][16][16] = {};
+  int32_t lastShaft = -1;
+  Shaft shafts[kShaftCount] = {};
+  int32_t shaftSway[kShaftSwayRows + 1][2] = {};
+  int32_t shaftCountdown = 0;
+  int32_t backgroundCounter = 0;
+  int32_t stormState = 0, stormTone = 8, stormLight = 300, stormTime = 0;
+
+  // ------------------------------------------------------------ tentacle creatures
+  Tentacle tentacles[kTentacleCount] = {};
+  TentacleSegment segments[kTentacleCount][kTentacleSegments] = {};
+  TentacleHair hairs[kTentacleCount][kTentacleHairs] = {};
+  int32_t hazard[60][80] = {};
+
+  // ------------------------------------------------------------ progress
+  int32_t onceFlags[kOnceFlagCount] = {};
+  int32_t discovered[kDiscoveredCount] = {};
+
+  // ------------------------------------------------------------ tables made by the loading
+  uint8_t sqrtTable[65536] = {};
+  int32_t splatterProfile[361] = {};
+  // Blast ring distortion: 1024 directions around a circle as (dx, dy) unit
+  // vectors in 1/65536 pixels, and the displacement profile across the ring
+  // (16 steps from its inner to its outer edge, in 1/256 pixels per unit of
+  // strength).
+  int32_t ringDirection[1024][2] = {};
+  int32_t ringProfile[16] = {};
+  // Weapons: picture, sound and sweep reach per weapon number.
+  int32_t weaponPicture[kWeaponCount] = {};
+  int32_t weaponSound[kWeaponCount] = {};
+  int32_t weaponReach[kWeaponCount] = {};
+  // Random paths: jitter steps shared by the lightning bolts and sparks.
+  int32_t randomPath[8][64][2] = {};
+  char titleText[2][2][kTextLength] = {};  // texts 20 and 21 of both languages
+  char loadedText[kTextLength] = {};       // text 3 of the first language
+};
+
+// Marks in the attribute layer.
+inline constexpr uint8_t kAttributeKeepSolid = 1;
+
+inline int MapIndex(int column, int row) { return column + kMapColumns * row; }
+inline bool OnMap(int column, int row) {
+  return column >= 0 && column < kMapColumns && row >= 0 && row < kMapRows;
+}
+// The tile at a cell; 0 outside the map.
+inline int TileAt(const Game& game, int column, int row) {
+  return OnMap(column, row) ? game.tiles[MapIndex(column, row)] : 0;
+}
+// Properties of a tile number; tile numbers of 200 and above are border:
+// solid, kind 0.
+inline int TileSolid(const Game& game, int tile) {
+  if (tile < 0) return 0;
+  if (tile >= kTileKinds) return 1;
+  return game.tileKinds[tile].solid;
+}
+inline int TileKindOf(const Game& game, int tile) {
+  if (tile < 0 || tile >= kTileKinds) return kTileNone;
+  return game.tileKinds[tile].kind;
+}
+inline int TileBlended(const Game& game, int tile) {
+  if (tile < 0 || tile >= kTileKinds) return 0;
+  return game.tileKinds[tile].blended;
+}
