@@ -60,8 +60,8 @@ bool magnifyFits(int w, int h);
 
 // magnify(mode, w, h, source, output):
 //  mode -1 (exact) and 0 (tolerant): allocates a new block of
-//    magnifyBlockPixels(w, h) pixels with new[] (the caller owns it and frees
-//    it with delete[]) and stores it in *output.
+//    magnifyBlockPixels(w, h) pixels with std::malloc (the caller owns it and
+//    releases it with std::free) and stores it in *output.
 //  mode -2: exact matching into the block *output already points to, which
 //    must hold at least outputCapacity pixels (at least magnifyBlockPixels);
 //    nothing is allocated.
