@@ -1,0 +1,498 @@
+// Bringing the frame to the screen: the 1:1 copy, the area-averaging
+// reduction, the centred copy (single or doubled) with its border, the
+// smoothing enlargement and the windowed copy. 13-bit fixed point throughout:
+// 8192 stands for one pixel.
+#include "display/present.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pictures/picture_bank.h"
+#include "platform/platform.h"
+#include "shell/engine_log.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+namespace {
+
+inline uint32_t mapPixel(const uint8_t* t, uint32_t v) {
+  return uint32_t(t[v & 0xFF]) + (uint32_t(t[(v >> 8) & 0xFF]) << 8) +
+         (uint32_t(t[(v >> 16) & 0xFF]) << 16);
+}
+
+// One row through the colour table, four pixels per step.
+void mapRow(uint32_t* dst, const uint32_t* src, int count, const uint8_t* t) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    dst[i] = mapPixel(t, src[i]);
+    dst[i + 1] = mapPixel(t, src[i + 1]);
+    dst[i + 2] = mapPixel(t, src[i + 2]);
+    dst[i + 3] = mapPixel(t, src[i + 3]);
+  }
+  for (; i < count; ++i) dst[i] = mapPixel(t, src[i]);
+}
+
+// The averaged pixel of accumulated channels and their weight. The products
+// stay small at sensible sizes but pass 2^31 when a tiny screen gathers many
+// pixels into one: 64 bits.
+inline uint32_t resolvePixel(const int16_t* reciprocal, int32_t b, int32_t g, int32_t r,
+                             int32_t weight) {
+  const int64_t q = reciprocal[weight & 4095];
+  const int64_t v = ((b * q) >> 8) + ((g * q) & ~int64_t(0xFF)) + (((r * q) >> 8) << 16);
+  return static_cast<uint32_t>(v);
+}
+
+void fillChangeBuffer(Display& d) {
+  std::fill(d.changeBuffer, d.changeBuffer + kChangeBufferWords, kChangeBufferRefresh);
+}
+
+inline int channelSum(uint32_t p) { return int(p & 0xFF) + int((p >> 8) & 0xFF) + int((p >> 16) & 0xFF); }
+
+// Per-byte average of two pixels.
+inline uint32_t average(uint32_t a, uint32_t b) {
+  return ((a >> 1) & 0x7F7F7F7Fu) + ((b >> 1) & 0x7F7F7F7Fu) + (a & b & 0x01010101u);
+}
+
+}  // namespace
+
+PresentPath choosePresentPath(int x, int y, int32_t windowed) {
+  if (x == 800 && y == 600 && windowed == 0) return kPathOriginal;
+  if ((x < 800 || y < 600) && int64_t(x) * y <= kLargestScaledArea && windowed == 0) {
+    return kPathLowerOrMixed;
+  }
+  if ((x > 800 || y > 600) && x >= 800 && y >= 600) return kPathHigher;
+  return kPathNone;
+}
+
+void presentOriginal(Display& d, const ScreenTarget& t) {
+  const uint32_t* src = gFrameBuffer;
+  for (int r = 0; r < kFrameHeight; ++r) {
+    uint32_t* dst = t.pixels + int64_t(r) * t.pitch;
+    if (d.colourAdjust != 0) {
+      mapRow(dst, src + r * kFrameWidth, kFrameWidth, d.colourTable);
+    } else {
+      std::memcpy(dst, src + r * kFrameWidth, kFrameWidth * sizeof(uint32_t));
+    }
+  }
+}
+
+void paintBorder(Display& d, const ScreenTarget& t, int x, int y, int ox, int oy) {
+  if (d.borderPicture == -1) {
+    if (ox > 0) {
+      for (int r = 0; r < y; ++r) {
+        uint32_t* row = t.pixels + int64_t(r) * t.pitch;
+        std::fill(row, row + ox, 0u);
+        std::fill(row + (x - ox), row + x, 0u);
+      }
+    }
+    if (oy > 0) {
+      for (int r = 0; r < oy; ++r) {
+        uint32_t* top = t.pixels + int64_t(r) * t.pitch;
+        uint32_t* bottom = t.pixels + int64_t(y - oy + r) * t.pitch;
+        std::fill(top + ox, top + (x - ox), 0u);
+        std::fill(bottom + ox, bottom + (x - ox), 0u);
+      }
+    }
+    return;
+  }
+  // The picture tiles the whole screen, darkened; the frame covers its middle.
+  const int slot = d.borderPicture;
+  const int32_t w = width(gBank, slot);
+  const int32_t h = height(gBank, slot);
+  const int shift = (w > x - 1 && h > y - 1) ? 1 : 2;
+  const int32_t lastU = (w - 1) * shift;
+  const int32_t lastV = (h - 1) * shift;
+  int32_t v = 0;
+  for (int r = 0; r < y; ++r) {
+    uint32_t* row = t.pixels + int64_t(r) * t.pitch;
+    const bool inside = r >= oy && r <= y - oy - 1;
+    int32_t u = 0;
+    for (int c = 0; c < x; ++c) {
+      if (!inside || c < ox || c > x - ox - 1) {
+        const uint32_t p = pixel(gBank, slot, (u * 2) >> shift, (v * 2) >> shift);
+        row[c] = ((p >> 1) & 0x7F00u) + ((p & 0xFFu) >> 1) + ((p >> 1) & 0x7F0000u);
+      }
+      u = u >= lastU ? 0 : u + 1;
+    }
+    v = v >= lastV ? 0 : v + 1;
+  }
+}
+
+void presentLowerOrMixed(Display& d, const ScreenTarget& t, int x, int y) {
+  if (d.colourAdjust != 0) ApplyColourTable(d, 0);
+  if (d.refreshCountdown == 0 || d.refreshCountdown == 390) fillChangeBuffer(d);
+  int32_t sx, ox, sy, oy;
+  if (x <= 800) { sx = x * 8192 / 800; ox = 0; } else { sx = 8192; ox = (x - 800) / 2; }
+  if (y <= 600) { sy = y * 8192 / 600; oy = 0; } else { sy = 8192; oy = (y - 600) / 2; }
+
+  const uint32_t* frame = gFrameBuffer;
+  uint32_t* change = d.changeBuffer;
+  const int16_t* weights = d.reductionDirect;
+  int32_t ay = 0;
+  int32_t previousRow = -1;
+  for (int r = 0; r < kFrameHeight; ++r, ay += sy) {
+    const int32_t dr = ay >> 13;
+    if (dr == previousRow) continue;  // already gathered with an earlier row
+    previousRow = dr;
+    int n = 0;
+    for (int k = 1; k <= 14; ++k) {
+      if (((ay + k * sy) >> 13) != dr) break;
+      n = k;
+    }
+    if (n == 14) n = 0;
+    if (r + n > 599) n = 599 - r;
+
+    uint32_t* dst = t.pixels + int64_t(oy + dr) * t.pitch + ox;
+    int32_t accB = 0, accG = 0, accR = 0, accW = 0;
+    int32_t carB = 0, carG = 0, carR = 0, carW = 0;
+    int32_t run = 0, warm = 2, lastColumn = 1313;
+    int32_t ax = 0;
+    for (int c = 0; c < kFrameWidth; ++c, ax += sx) {
+      for (int rr = r; rr <= r + n; ++rr) {
+        const uint32_t* row = frame + rr * kFrameWidth;
+        if (c < 791) {
+          uint32_t* seen = change + rr * kFrameWidth + c + 8;
+          if (row[c + 8] != *seen) {
+            *seen = row[c + 8];
+            run = 0;
+          }
+        } else {
+          run = 0;
+        }
+        if (run < 18) {
+          const int32_t w = weights[(ax & 8191) + sx];
+          const int32_t keep = 8192 - w;
+          const uint32_t p = row[c];
+          const int32_t b = p & 0xFF, g = (p >> 8) & 0xFF, red = (p >> 16) & 0xFF;
+          accB += ((b * keep) >> 13) + carB;
+          accG += ((g * keep) >> 13) + carG;
+          accR += ((red * keep) >> 13) + carR;
+          accW += (keep >> 6) + carW;
+          carB = (b * w) >> 13;
+          carG = (g * w) >> 13;
+          carR = (red * w) >> 13;
+          carW = w >> 6;
+        } else {
+          warm = 0;
+        }
+      }
+      const int32_t dc = ax >> 13;
+      if (dc != lastColumn) {
+        if (warm < 2) {
+          ++warm;
+        } else {
+          dst[dc] = resolvePixel(d.reciprocal, accB, accG, accR, accW);
+        }
+        accB = accG = accR = accW = 0;
+        lastColumn = dc;
+      }
+      ++run;
+    }
+  }
+  if (d.borderCountdown == 0) paintBorder(d, t, x, y, ox, oy);
+}
+
+void presentHigherDirect(Display& d, const ScreenTarget& t, int x, int y) {
+  int factor, ox, oy;
+  if (x >= 1600 && y >= 1200) {
+    factor = 2;
+    ox = (x - 1600) / 2;
+    oy = (y - 1200) / 2;
+  } else {
+    factor = 1;
+    ox = (x - 800) / 2;
+    oy = (y - 600) / 2;
+  }
+  if (d.borderCountdown == 0) paintBorder(d, t, x, y, ox, oy);
+  const uint32_t* src = gFrameBuffer;
+  if (factor == 2) {
+    if (d.colourAdjust != 0) ApplyColourTable(d, 0);
+    for (int r = 0; r < kFrameHeight; ++r) {
+      uint32_t* top = t.pixels + int64_t(oy + 2 * r) * t.pitch + ox;
+      uint32_t* bottom = top + t.pitch;
+      const uint32_t* row = src + r * kFrameWidth;
+      for (int c = 0; c < kFrameWidth; ++c) {
+        const uint32_t p = row[c];
+        top[2 * c] = p;
+        top[2 * c + 1] = p;
+        bottom[2 * c] = p;
+        bottom[2 * c + 1] = p;
+      }
+    }
+    return;
+  }
+  for (int r = 0; r < kFrameHeight; ++r) {
+    uint32_t* dst = t.pixels + int64_t(oy + r) * t.pitch + ox;
+    if (d.colourAdjust != 0) {
+      mapRow(dst, src + r * kFrameWidth, kFrameWidth, d.colourTable);
+    } else {
+      std::memcpy(dst, src + r * kFrameWidth, kFrameWidth * sizeof(uint32_t));
+    }
+  }
+}
+
+namespace {
+
+// The smoothing path's state for one presentation.
+struct Smoother {
+  Display& d;
+  const ScreenTarget& t;
+  int32_t sx, sy;      // one work pixel in 1/8192 of a screen pixel
+  int32_t cols, rows;  // screen area the work picture reaches
+  uint32_t* grid;      // 2400 x 1800 cells of two words
+
+  // Rebuilds the 3 x 3 work block at (3c, 3r) from the frame window whose
+  // top-left pixel is (c, r).
+  void rebuild(int c, int r) const {
+    const uint32_t* f = gFrameBuffer + r * kFrameWidth + c;
+    const uint32_t NW = f[0], N = f[1], NE = f[2];
+    const uint32_t W = f[800], C = f[801], E = f[802];
+    const uint32_t SW = f[1600], S = f[1601], SE = f[1602];
+    const int sNW = channelSum(NW), sN = channelSum(N), sNE = channelSum(NE);
+    const int sW = channelSum(W), sC = channelSum(C), sE = channelSum(E);
+    const int sSW = channelSum(SW), sS = channelSum(S), sSE = channelSum(SE);
+    const int mean = (sNW + sN + sNE + sW + sC + sE + sSW + sS + sSE) / 9;
+    const int k = (sNW > mean) + (sN > mean) + (sNE > mean) + (sW > mean) + (sC > mean) +
+                  (sE > mean) + (sSW > mean) + (sS > mean) + (sSE > mean);
+    const int tolerance = ((sC * 5) >> 5) + 50;
+    const int twiceC = 2 * sC;
+    bool nw, ne, sw, se;
+    if (k < 5) {
+      nw = (sN + sW > twiceC) || (sNW < sC);
+      ne = (sN + sE > twiceC) || (sNE < sC);
+      sw = (sS + sW > twiceC && sSW > sC) || (sSW < sC);
+      se = (sS + sE > twiceC && sSE > sC) || (sSE < sC);
+    } else {
+      nw = (sN + sW < twiceC) || (sNW > sC);
+      ne = (sN + sE < twiceC) || (sNE > sC);
+      sw = (sS + sW < twiceC && sSW < sC) || (sSW > sC);
+      se = (sS + sE < twiceC && sSE < sC) || (sSE > sC);
+    }
+    uint32_t vNW = C, vNE = C, vSW = C, vSE = C;
+    bool neChanged = false;
+    if (nw && std::abs(sN - sW) < tolerance) vNW = average(N, W);
+    if (ne && std::abs(sN - sE) < tolerance) {
+      vNE = average(N, E);
+      neChanged = true;
+    }
+    if (sw && std::abs(sS - sW) < tolerance) vSW = average(S, W);
+    if (se && std::abs(sS - sE) < tolerance) vSE = average(S, E);
+    uint32_t* b = d.workPicture + (3 * r) * kWorkWidth + 3 * c;
+    b[0] = vNW;
+    b[1] = neChanged ? vNE : vNW;
+    b[2] = vNE;
+    b += kWorkWidth;
+    b[0] = vNW;
+    b[1] = C;
+    b[2] = vNE;
+    b += kWorkWidth;
+    b[0] = vSW;
+    b[1] = C;
+    b[2] = vSE;
+  }
+
+  // Recomputes the grid cells of screen columns c0 ... c1 and rows y0 ... y1
+  // from every work pixel that lands in them, and marks the rows.
+  void reduce(int32_t c0, int32_t c1, int32_t y0, int32_t y1) const {
+    if (c1 > cols - 1) c1 = cols - 1;
+    if (y1 > rows - 1) y1 = rows - 1;
+    if (c0 > c1 || y0 > y1) return;
+    for (int32_t yy = y0; yy <= y1; ++yy) {
+      std::memset(grid + (int64_t(yy) * kGridWidth + c0) * 2, 0, size_t(c1 - c0 + 1) * 8);
+      d.lineFlags[yy] = 1;
+    }
+    // Work rows whose screen row is in y0 ... y1; work columns whose own or
+    // spill column is in c0 ... c1.
+    const int32_t firstRow = (y0 * 8192 + sy - 1) / sy;
+    const int32_t lastRow = std::min<int32_t>(((y1 + 1) * 8192 - 1) / sy, kWorkHeight - 1);
+    const int32_t firstCol = c0 > 0 ? ((c0 - 1) * 8192 + sx - 1) / sx : 0;
+    const int32_t lastCol = std::min<int32_t>(((c1 + 1) * 8192 - 1) / sx, kWorkWidth - 1);
+    const int16_t* weights = d.reductionSmooth;
+    for (int32_t R = firstRow; R <= lastRow; ++R) {
+      const int32_t screenRow = (R * sy) >> 13;
+      uint32_t* gridRow = grid + int64_t(screenRow) * kGridWidth * 2;
+      const uint32_t* work = d.workPicture + R * kWorkWidth;
+      for (int32_t X = firstCol; X <= lastCol; ++X) {
+        const int32_t ax = X * sx;
+        const int32_t col = ax >> 13;
+        const int32_t w = weights[(ax & 8191) + sx];
+        const uint32_t p = work[X];
+        const int32_t b = p & 0xFF, g = (p >> 8) & 0xFF, red = (p >> 16) & 0xFF;
+        if (col >= c0 && col <= c1) {
+          const int32_t keep = 8192 - w;
+          uint32_t* cell = gridRow + col * 2;
+          cell[0] += uint32_t((b * keep) >> 13) + (uint32_t(keep >> 6) << 15);
+          cell[1] += uint32_t((red * keep) >> 13) + (uint32_t((g * keep) >> 13) << 15);
+        }
+        if (w > 0 && col + 1 >= c0 && col + 1 <= c1) {
+          uint32_t* cell = gridRow + (col + 1) * 2;
+          cell[0] += uint32_t((b * w) >> 13) + (uint32_t(w >> 6) << 15);
+          cell[1] += uint32_t((red * w) >> 13) + (uint32_t((g * w) >> 13) << 15);
+        }
+      }
+    }
+  }
+
+  // The screen area of a run of rebuilt blocks c0 ... c1 in frame row r.
+  void reduceRun(int c0, int c1, int r) const {
+    reduce((3 * c0 * sx) >> 13, ((((3 * c1 + 2) * sx) >> 13) + 1), (3 * r * sy) >> 13,
+           ((3 * r + 2) * sy) >> 13);
+  }
+
+  // Every marked screen row: write its touched cells and clear them.
+  void resolve() const {
+    for (int32_t yy = 0; yy < rows; ++yy) {
+      if (d.lineFlags[yy] == 0) continue;
+      d.lineFlags[yy] = 0;
+      uint32_t* cell = grid + int64_t(yy) * kGridWidth * 2;
+      uint32_t* dst = t.pixels + int64_t(yy) * t.pitch;
+      for (int32_t c = 0; c < cols; ++c, cell += 2) {
+        if (cell[0] == 0 && cell[1] == 0) continue;
+        const int32_t b = cell[0] & 0x7FFF;
+        const int32_t weight = (cell[0] >> 15) & 0xFFF;
+        const int32_t red = cell[1] & 0x7FFF;
+        const int32_t g = (cell[1] >> 15) & 0x7FFF;
+        dst[c] = resolvePixel(d.reciprocal, b, g, red, weight);
+        cell[0] = 0;
+        cell[1] = 0;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void presentSmoothing(Display& d, const ScreenTarget& t, int x, int y) {
+  if (d.colourAdjust != 0) ApplyColourTable(d, 0);
+  if (d.refreshCountdown == 0) {
+    fillChangeBuffer(d);
+    // The work picture's last three rows and columns are never rebuilt.
+    for (int r = 0; r < y; ++r) {
+      uint32_t* row = t.pixels + int64_t(r) * t.pitch;
+      if (r >= y - 3) {
+        std::fill(row, row + x, 0u);
+      } else {
+        std::fill(row + std::max(0, x - 3), row + x, 0u);
+      }
+    }
+  }
+  if (!((x < kWorkWidth || y < kWorkHeight) && int64_t(x) * y <= kLargestScaledArea)) return;
+  Smoother s{d,
+             t,
+             x <= kWorkWidth ? x * 8192 / kWorkWidth : 8192,
+             y <= kWorkHeight ? y * 8192 / kWorkHeight : 8192,
+             std::min(x, kGridWidth),
+             std::min(y, kGridHeight),
+             reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(gFrameBuffer) +
+                                         kEnlargementGridOffset)};
+
+  // Which pixels differ from the change buffer, gathered per column over the
+  // three rows of a window. Column 800 is the first pixel of the next row, as
+  // a window at column 798 reaches it.
+  static uint8_t columnDiff[kFrameWidth + 1];
+  const uint32_t* frame = gFrameBuffer;
+  uint32_t* change = d.changeBuffer;
+  for (int r = 0; r < kFrameHeight - 1; ++r) {
+    for (int c = 0; c <= kFrameWidth; ++c) {
+      const int i = r * kFrameWidth + c;
+      columnDiff[c] = (frame[i] != change[i]) | (frame[i + 800] != change[i + 800]) |
+                      (frame[i + 1600] != change[i + 1600]);
+    }
+    int runStart = -1;
+    for (int c = 0; c < kFrameWidth - 1; ++c) {
+      const bool differs = (columnDiff[c] | columnDiff[c + 1] | columnDiff[c + 2]) != 0;
+      const int i = r * kFrameWidth + c;
+      change[i] = frame[i];
+      if (differs && c < kFrameWidth - 2) {
+        s.rebuild(c, r);
+        if (runStart < 0) runStart = c;
+      } else if (runStart >= 0) {
+        s.reduceRun(runStart, c - 1, r);
+        runStart = -1;
+      }
+    }
+    if (runStart >= 0) s.reduceRun(runStart, kFrameWidth - 3, r);
+  }
+  s.resolve();
+}
+
+void ktscrHtoSCREEN(Display& d, PlatWindow* window) {
+  const bool trace = d.firstCallLog != 0 && gEngineLog.flag != 0;
+  if (trace) logLine("ktscrHtoSCREEN start");
+  const int x = gSettings.resolutionX;
+  const int y = gSettings.resolutionY;
+  const int32_t windowed = gSettings.windowed;
+  // The resolution is read again on re-activation: keep the weights in step.
+  if (d.tablesForX != x) BuildReductionTables(d, x);
+
+  bool draw = true;
+  ScreenTarget target = {nullptr, 0, 0, 0};
+  if (windowed == 0) {
+    draw = false;
+    if (d.surface != nullptr) {
+      void* pixels = nullptr;
+      int pitchBytes = 0;
+      PlatLockResult lock;
+      do {
+        lock = platSurfaceLock(d.surface, &pixels, &pitchBytes);
+      } while (lock == kPlatLockStillDrawing);
+      if (lock == kPlatLockOk) {
+        d.pitch = pitchBytes / 4;
+        if (trace) logLine("ktscrHtoSCREEN mem locked. real x:", d.pitch);
+        // A surface smaller than the resolution (ktDDrawINI never makes one)
+        // is not written at all.
+        if (pixels != nullptr && x <= d.surfaceWidth && y <= d.surfaceHeight && d.pitch >= x) {
+          target = {static_cast<uint32_t*>(pixels), d.surfaceWidth, d.surfaceHeight, d.pitch};
+          draw = true;
+        } else {
+          platSurfaceUnlock(d.surface);
+        }
+      }
+    }
+  }
+
+  if (draw) {
+    switch (choosePresentPath(x, y, windowed)) {
+      case kPathOriginal:
+        presentOriginal(d, target);
+        if (trace) logLine("ktscrHtoSCREEN original_res pass");
+        break;
+      case kPathLowerOrMixed:
+        presentLowerOrMixed(d, target, x, y);
+        if (trace) logLine("ktscrHtoSCREEN lower_or_mixed_res pass");
+        break;
+      case kPathHigher:
+        if (windowed != 0) {
+          const int ox = gShell.originX;
+          const int oy = gShell.originY;
+          const bool offScreen = ox < 0 || x <= ox + 798 || oy < 0 || y <= oy + 598;
+          if (!offScreen) {
+            if (d.colourAdjust != 0) ApplyColourTable(d, 0);
+            if (trace) logLine("Start copying mem thru DC of GDI");
+            PlatDC* dc = platGetDC(window);
+            const PlatBitmapInfo info = {800, -600, 1, 32, 0, 1920000};
+            const int lines =
+                platStretchDIBits(dc, 0, 0, 800, 600, 0, 0, 800, 600, gFrameBuffer, &info);
+            if (trace) logLine("StretchDIBits num of copyed lines: ", lines);
+            platReleaseDC(window, dc);
+          }
+        } else if (d.smoothing != 0) {
+          presentSmoothing(d, target, x, y);
+        } else {
+          presentHigherDirect(d, target, x, y);
+        }
+        if (trace) logLine("ktscrHtoSCREEN higher_res pass");
+        break;
+      case kPathNone:
+        break;
+    }
+    if (windowed == 0) platSurfaceUnlock(d.surface);
+  }
+
+  d.borderCountdown = d.borderCountdown < 1 ? 300 : d.borderCountdown - 1;
+  d.refreshCountdown = d.refreshCountdown < 1 ? 400 : d.refreshCountdown - 1;
+  if (trace) {
+    logLine("ktscrHtoSCREEN fin");
+    d.firstCallLog = 0;
+  }
+}
