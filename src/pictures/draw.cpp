@@ -133,7 +133,10 @@ void transformedDraw(PictureBank& bank, int slot, int64_t x, int64_t y, int angl
 
   const int64_t W = right - left + 1;
   const int64_t H = bottom - top + 1;
-  if (W <= 0 || H <= 0 || W * H > kTransformGridLimit) return;
+  // Each side is tested first: far corners make W x H pass even 64 bits.
+  if (W <= 0 || H <= 0 || W > kTransformGridLimit || H > kTransformGridLimit ||
+      W * H > kTransformGridLimit)
+    return;
 
   const int64_t mx = (left + right) >> 1;
   const int64_t my = (top + bottom) >> 1;
