@@ -8,6 +8,7 @@
 #include "shell/engine_log.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "sound/sound_bank.h"
 
 Display gDisplay;
 
@@ -132,8 +133,7 @@ void ktreleaseDDonly(Display& display) {
 void ktreleaseDDDS(Display& display) {
   logLine("ktreleaseDDDS start");
   releaseSurfaceAndDevice(display);
-  // TODO(link): with the sound ready flag set, release every sound buffer and the sound
-  // device (the sound bank's release) once the sound bank lands.
+  releaseSoundDevice(gSoundBank);
   clipCursorToScreen(gShell);
   logLine("ktreleaseDDDS fin");
 }

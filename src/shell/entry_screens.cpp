@@ -11,6 +11,7 @@
 #include "pictures/picture_bank.h"
 #include "pictures/text.h"
 #include "shell/shell.h"
+#include "sound/sound_bank.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void enterState(InputState& in, int state) {
       in.screenValue = 255;
       return;
     case kStateEditor:
-      // TODO(link): with TheGame().soundOn, play sound slot 13 once.
+      if (TheGame().soundOn != 0) soundPlayOnce(gSoundBank, 13);
       SetColourTable(gDisplay, 0, 256);
       in.keys[kKeyEscape] = 0;
       in.leftClick = 0;

@@ -6,6 +6,7 @@
 #include "game/game_flow.h"
 #include "game/random_source.h"
 #include "pictures/draw.h"
+#include "pictures/magnifier.h"
 #include "pictures/picture_bank.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
@@ -119,6 +120,6 @@ void EngineStartup() {
   initPictureBank(gBank);
   resetBlend(gBank);
   Seed(gRandom, static_cast<long double>(platClock()) + 1318);
-  // TODO(link): loadB(gMagnifier, "data/sys/hrm.000") once the magnifier lands.
+  loadB(gMagnifier, "data/sys/hrm.000");
   // TODO(link): startWorld3D(gWorld3D, <voxel renderer>) once the renderer lands.
 }

@@ -7,6 +7,7 @@
 #include "game/game_flow.h"
 #include "shell/engine_log.h"
 #include "shell/settings.h"
+#include "sound/sound_bank.h"
 
 Shell gShell;
 
@@ -247,7 +248,7 @@ int RunProgram() {
   in.resizePending = 0;
   in.firstActivation = -1;
   in.framesPerSecond = 35;
-  // TODO(link): the sound ready flag := 0 once the sound bank lands.
+  resetSoundReady(gSoundBank);
   gEngineLog.flag = 0;
   gDisplay.firstCallLog = 1;
   // 2. The log flag, before anything is logged.
@@ -288,7 +289,7 @@ int RunProgram() {
   placeWindow(shell);
   UpdateWindowOrigin(shell);
   // 17.
-  // TODO(link): ktInitDirectSound(shell.window) once the sound bank lands.
+  ktInitDirectSound(gSoundBank, shell.window);
   // 18.
   gDisplay.smoothing = readSmoothing(gSettings);
   // 19. A second, faster timer would only start above 59 frames a second.
