@@ -136,13 +136,13 @@ struct Tentacle {
 };
 static_assert(sizeof(Tentacle) == 32 * 4);
 
+inline constexpr int kTextLength = 492;  // a keyed-file field and its terminator
+
 struct DialogEntry {
   int32_t x1, y1, x2, y2;
   int32_t action;
   char text[492];
 };
-
-inline constexpr int kTextLength = 492;  // a keyed-file field and its terminator
 
 struct Game {
   // ------------------------------------------------------------ language, view
@@ -175,6 +175,7 @@ struct Game {
   int32_t protection = 0;  // frames of protection after a level change or a power-up
   int32_t editorBrush = 0;
   int32_t editorMapLoaded = 0;
+  char editorHelp[kTextLength] = {};  // text 4 of the first language
 
   // ------------------------------------------------------------ flags and timers
   int32_t soundOn = 0;
