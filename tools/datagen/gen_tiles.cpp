@@ -1,0 +1,2 @@
+#include "gen_own.h"
+bool WriteTiles(const std::string&) { return true; }

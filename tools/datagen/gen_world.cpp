@@ -1,0 +1,2 @@
+#include "gen_own.h"
+bool WriteWorldPictures(const std::string&) { return true; }
