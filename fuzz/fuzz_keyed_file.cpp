@@ -1,0 +1,71 @@
+// The keyed-file reader over arbitrary bytes: Lookup, and Open with a series
+// of Find. The first eight bytes choose the wanted record numbers; the rest is
+// the file. Whatever the bytes, the reader must stay inside its buffers, end
+// every scan, and hold either a record or blanks and zeros.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "datafiles/keyed_file.h"
+
+namespace {
+
+std::string gPath;
+
+void removeFile() { std::remove(gPath.c_str()); }
+
+void check(const KeyedFile& kf) {
+  if (kf.length < 0 || kf.length > kKeyedLineChars - 1) std::abort();
+  if (kf.text1.size() > static_cast<size_t>(kKeyedFieldChars)) std::abort();
+  if (kf.text2.size() > static_cast<size_t>(kKeyedFieldChars)) std::abort();
+  if (kf.number == kKeyedEndRecord && kf.text1 == " ") {
+    for (int32_t v : kf.values) {
+      if (v != 0) std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (gPath.empty()) {
+    gPath = "/tmp/fuzz_keyed_file." + std::to_string(getpid()) + ".txt";
+    std::atexit(removeFile);
+  }
+  int32_t wanted[2] = {0, 0};
+  if (size >= sizeof wanted) {
+    std::memcpy(wanted, data, sizeof wanted);
+    data += sizeof wanted;
+    size -= sizeof wanted;
+  }
+  // Small numbers are the interesting ones; keep the high bits only sometimes.
+  for (int32_t& w : wanted) {
+    if ((w & 0x40000000) == 0) w &= 0xFF;
+  }
+
+  FILE* f = std::fopen(gPath.c_str(), "wb");
+  if (!f) return 0;
+  if (size > 0) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  KeyedFile& kf = gKeyedFile;
+  Lookup(kf, wanted[0], gPath);
+  check(kf);
+  if (kf.number != wanted[0] && kf.number != kKeyedEndRecord) std::abort();
+
+  Open(kf, gPath.c_str());
+  Find(kf, wanted[0]);
+  check(kf);
+  Find(kf, wanted[1]);
+  check(kf);
+  // Every remaining record, one by one, to the end.
+  for (int i = 0; i < 100000 && readRecord(kf); ++i) check(kf);
+  check(kf);
+  Close(kf);
+  if (FileExists(kf, gPath) != 1) std::abort();
+  return 0;
+}
