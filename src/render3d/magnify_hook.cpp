@@ -1,0 +1,3 @@
+#include "render3d/magnify_hook.h"
+
+bool render3dMagnify(int32_t, int32_t, const uint32_t*, uint32_t*) { return false; }
