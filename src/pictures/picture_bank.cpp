@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/frame_buffer.h"
+#include "pictures/magnifier.h"
 #include "pictures/picture_file.h"
 
 PictureBank gBank;
@@ -171,7 +172,10 @@ void magnifySlot(PictureBank& bank, int slot, bool exact) {
   std::free(s.hiresPixels);
   s.hiresPixels = nullptr;
   if (s.pixels == nullptr) return;
-  (void)exact;
+  uint32_t* out = nullptr;
+  if (magnify(gMagnifier, exact ? kMagnifyExact : kMagnifyTolerant, s.width, s.height, s.pixels,
+              &out))
+    s.hiresPixels = out;
   setHiresSize(s);
 }
 
