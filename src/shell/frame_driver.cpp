@@ -9,6 +9,8 @@
 #include "pictures/magnifier.h"
 #include "pictures/picture_bank.h"
 #include "platform/platform.h"
+#include "render3d/voxel_renderer.h"
+#include "render3d/world3d.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 
@@ -121,5 +123,5 @@ void EngineStartup() {
   resetBlend(gBank);
   Seed(gRandom, static_cast<long double>(platClock()) + 1318);
   loadB(gMagnifier, "data/sys/hrm.000");
-  // TODO(link): startWorld3D(gWorld3D, <voxel renderer>) once the renderer lands.
+  startWorld3D(gWorld3D, gVoxelRenderer);
 }
