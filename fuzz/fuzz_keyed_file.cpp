@@ -22,10 +22,13 @@ void check(const KeyedFile& kf) {
   if (kf.length < 0 || kf.length > kKeyedLineChars - 1) std::abort();
   if (kf.text1.size() > static_cast<size_t>(kKeyedFieldChars)) std::abort();
   if (kf.text2.size() > static_cast<size_t>(kKeyedFieldChars)) std::abort();
-  if (kf.number == kKeyedEndRecord && kf.text1 == " ") {
-    for (int32_t v : kf.values) {
-      if (v != 0) std::abort();
-    }
+}
+
+// After a read that yields no record the fields are blanks and zeros.
+void checkNothing(const KeyedFile& kf) {
+  if (kf.number != kKeyedEndRecord || kf.text1 != " " || kf.text2 != " ") std::abort();
+  for (int32_t v : kf.values) {
+    if (v != 0) std::abort();
   }
 }
 
@@ -63,8 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Find(kf, wanted[1]);
   check(kf);
   // Every remaining record, one by one, to the end.
-  for (int i = 0; i < 100000 && readRecord(kf); ++i) check(kf);
-  check(kf);
+  bool more = true;
+  for (int i = 0; i < 100000 && more; ++i) {
+    more = readRecord(kf);
+    check(kf);
+  }
+  if (more) std::abort();  // more records than the file has lines
+  checkNothing(kf);
   Close(kf);
   if (FileExists(kf, gPath) != 1) std::abort();
   return 0;
