@@ -5,6 +5,7 @@
 #include "datafiles/keyed_file.h"
 #include "platform/platform.h"
 #include "shell/engine_log.h"
+#include "sound/sound_bank.h"
 
 Settings gSettings;
 
@@ -59,5 +60,6 @@ bool writeSettingsSoundOn(int32_t& soundOn) {
 
 bool writeSettingsSoundOff(int32_t& soundOn) {
   soundOn = 0;
+  soundStop(gSoundBank, 1);
   return writeSettingsFile(0);
 }

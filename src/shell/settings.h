@@ -37,7 +37,6 @@ int32_t readSoundFlag();
 // file stays as it was when the new one cannot be written completely.
 bool writeSettingsFile(int32_t soundFlag);
 // The options screen's two writers. soundOn is the game object's sound-on
-// field: -1 (on) or 0 (off). The game's own sound-off operation also stops
-// sound slot 1.
+// field: -1 (on) or 0 (off). Switching off also stops sound slot 1.
 bool writeSettingsSoundOn(int32_t& soundOn);
 bool writeSettingsSoundOff(int32_t& soundOn);
