@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "render3d/magnify_hook.h"
+#include "pictures/magnifier.h"
 #include "render3d/voxel_renderer.h"
 
 World3D gWorld3D;
@@ -203,11 +203,11 @@ int loadModel(World3D& world, const char* path) {
   return index;
 }
 
-void loadMaterial(World3D& world, const char* path, int slot, int magnify, int secondFlag,
+void loadMaterial(World3D& world, const char* path, int slot, int magnifyFlag, int secondFlag,
                   int size) {
   size = std::clamp(size, 100, 1000);
   if (size != 100 && size != 300 && size != 500 && size != 700 && size != 900) size = 1000;
-  if (world.qualityLevel <= 1) magnify = 0;
+  if (world.qualityLevel <= 1) magnifyFlag = 0;
   if (slot < 0 || slot >= kTextureSlots) return;
   world.paletteDirty = -1;
   const int fd = platOpen(path, kPlatRead);
@@ -246,13 +246,15 @@ void loadMaterial(World3D& world, const char* path, int slot, int magnify, int s
   // cut, are used as they are.
   const bool fitsMagnifier =
       (144 * int64_t(w) + 288) * (int64_t(h) + 1) <= kMagnifierCapacity;
-  const bool magnifyIt = magnify != 0 && pixelCount <= kWorkPicturePixels && fitsMagnifier &&
+  const bool magnifyIt = magnifyFlag != 0 && pixelCount <= kWorkPicturePixels && fitsMagnifier &&
                          w >= 3 && h >= 3;
   int32_t tw = w, th = h;
   const uint32_t* src = world.workPicture.data();
   int32_t srcStride = w;
   int32_t offset = 0;
-  if (magnifyIt && render3dMagnify(w, h, world.workPicture.data(), world.magnified.data())) {
+  uint32_t* magnifiedBlock = world.magnified.data();
+  if (magnifyIt && magnify(gMagnifier, kMagnifyExactInto, w, h, world.workPicture.data(),
+                           &magnifiedBlock, int64_t(world.magnified.size()))) {
     tw = 2 * w - 5;
     th = 2 * h - 4;
     src = world.magnified.data();
