@@ -11,18 +11,16 @@ namespace {
 // Whole numbers read the way atoi reads them: leading white space, an
 // optional sign, then digits up to the first non-digit; no digits gives 0.
 // Values beyond 32 bits saturate instead of wrapping.
-int32_t readWhole(const std::string& field) {
-  size_t i = 0;
-  const size_t n = field.size();
-  while (i < n && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
+int32_t readWhole(const char* p, const char* end) {
+  while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
   bool negative = false;
-  if (i < n && (field[i] == '+' || field[i] == '-')) {
-    negative = field[i] == '-';
-    ++i;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
   }
   int64_t magnitude = 0;  // 64 bits: the digits can pass 2^31 before the clamp
-  for (; i < n && field[i] >= '0' && field[i] <= '9'; ++i) {
-    magnitude = magnitude * 10 + (field[i] - '0');
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    magnitude = magnitude * 10 + (*p - '0');
     if (magnitude > int64_t{INT32_MAX} + 1) magnitude = int64_t{INT32_MAX} + 1;
   }
   int64_t value = negative ? -magnitude : magnitude;
@@ -30,21 +28,25 @@ int32_t readWhole(const std::string& field) {
   return static_cast<int32_t>(value);
 }
 
-// Copies the next field of the line, starting at the read position, up to a
-// "," (consumed, not copied) or past the end of the line. The last field of a
-// line keeps its line end.
-void takeField(KeyedFile& kf, std::string& field) {
-  field.clear();
-  int copied = 0;
+// The next field of the line, starting at the read position, up to a ","
+// (consumed, not part of the field) or past the end of the line. The last
+// field of a line keeps its line end. At most kKeyedFieldChars characters
+// count; past the end of the line the field is empty.
+struct Field {
+  const char* begin;
+  const char* end;
+};
+
+Field takeField(KeyedFile& kf) {
+  const char* begin = kf.line + (kf.readPos - 1);
+  int count = 0;
   while (kf.readPos <= kf.length) {
     char c = kf.line[kf.readPos - 1];
     ++kf.readPos;
     if (c == ',') break;
-    if (copied < kKeyedFieldChars) {
-      field.push_back(c);
-      ++copied;
-    }
+    if (count < kKeyedFieldChars) ++count;
   }
+  return {begin, begin + count};
 }
 
 void resetRecord(KeyedFile& kf) {
@@ -99,15 +101,15 @@ bool readRecord(KeyedFile& kf) {
   kf.line[kf.length] = '\0';
   kf.readPos = 1;
 
-  std::string field;
-  field.reserve(kKeyedLineChars);
-  takeField(kf, field);
-  kf.number = readWhole(field);
-  takeField(kf, kf.text1);
-  takeField(kf, kf.text2);
+  Field f = takeField(kf);
+  kf.number = readWhole(f.begin, f.end);
+  f = takeField(kf);
+  kf.text1.assign(f.begin, f.end);
+  f = takeField(kf);
+  kf.text2.assign(f.begin, f.end);
   for (int32_t& v : kf.values) {
-    takeField(kf, field);
-    v = readWhole(field);
+    f = takeField(kf);
+    v = readWhole(f.begin, f.end);
   }
   return true;
 }
