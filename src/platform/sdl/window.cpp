@@ -1,0 +1,551 @@
+// SDL backend: the window, the pointer, the messages and the timers.
+//
+// Windowed, the SDL window is the client area (800 x 600) placed where the
+// engine's framed window would have it. Full screen, it is a desktop-sized
+// full-screen window; the engine's screen coordinates are then the pixels of
+// the display mode, which is shown scaled to fit, and mouse positions are
+// turned back into those pixels.
+#include <cstring>
+
+#include "platform/platform_internal.h"
+#include "platform/sdl/sdl_internal.h"
+
+struct PlatWindow {
+  SDL_Window* sdl;
+  SDL_Renderer* renderer;
+  PlatWndProc proc;
+  uint32_t style;
+  PlatRect rect;  // the outer rectangle as the engine placed it
+  bool needsPaint;
+  bool destroyed;
+};
+
+namespace {
+
+constexpr int kMaxClasses = 8;
+constexpr int kClassNameBytes = 64;
+constexpr int kQueueSize = 4096;
+constexpr int kMaxTimers = 4;
+
+struct WindowClass {
+  char name[kClassNameBytes];
+  PlatWndProc proc;
+};
+
+struct Timer {
+  bool running;
+  uintptr_t id;
+  uint32_t period;
+  int32_t due;
+};
+
+struct Queued {
+  uint32_t message;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+
+struct World {
+  WindowClass classes[kMaxClasses];
+  PlatWindow* window;
+  Queued queue[kQueueSize];
+  int queueHead;
+  int queueCount;
+  bool quitPosted;
+  int quitCode;
+  bool closeRequested;
+  Timer timers[kMaxTimers];
+  int cursorShowCount;
+};
+
+World gWorld;
+
+bool isPopup(const PlatWindow* w) { return (w->style & kPlatWsPopup) != 0; }
+
+bool live() { return gWorld.window != nullptr && !gWorld.window->destroyed; }
+
+bool enqueue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (gWorld.queueCount >= kQueueSize) return false;
+  gWorld.queue[(gWorld.queueHead + gWorld.queueCount) % kQueueSize] =
+      Queued{message, wParam, lParam};
+  gWorld.queueCount++;
+  return true;
+}
+
+// Windows key codes for SDL keys; 0 for keys the engine has no code for.
+uint32_t virtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + static_cast<uint32_t>(k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return '0' + static_cast<uint32_t>(k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<uint32_t>(k - SDLK_KP_1);
+  switch (k) {
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_EQUALS: case SDLK_PLUS: return VK_OEM_PLUS;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    default: return 0;
+  }
+}
+
+// Window pixels to client coordinates (full screen: display-mode pixels).
+void toClient(int wx, int wy, int* cx, int* cy) {
+  *cx = wx;
+  *cy = wy;
+  if (!isPopup(gWorld.window) || sdlModeWidth() <= 0) return;
+  SDL_Rect r = sdlFitRect(sdlModeWidth(), sdlModeHeight());
+  if (r.w <= 0 || r.h <= 0) return;
+  // Window and mode sizes are below 8192, so the products fit in 32 bits.
+  int dx = wx - r.x;
+  int dy = wy - r.y;
+  *cx = dx >= 0 ? dx * sdlModeWidth() / r.w : -((-dx * sdlModeWidth() + r.w - 1) / r.w);
+  *cy = dy >= 0 ? dy * sdlModeHeight() / r.h : -((-dy * sdlModeHeight() + r.h - 1) / r.h);
+}
+
+// Client coordinates to window pixels (the centre of the mode pixel).
+void toWindow(int cx, int cy, int* wx, int* wy) {
+  *wx = cx;
+  *wy = cy;
+  if (!isPopup(gWorld.window) || sdlModeWidth() <= 0) return;
+  SDL_Rect r = sdlFitRect(sdlModeWidth(), sdlModeHeight());
+  *wx = r.x + static_cast<int>((static_cast<int64_t>(cx) * 2 + 1) * r.w / (2 * sdlModeWidth()));
+  *wy = r.y + static_cast<int>((static_cast<int64_t>(cy) * 2 + 1) * r.h / (2 * sdlModeHeight()));
+}
+
+// Turns the SDL events waiting into messages.
+void pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (!live()) continue;
+    switch (e.type) {
+      case SDL_QUIT:
+        gWorld.closeRequested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: gWorld.closeRequested = true; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: enqueue(WM_ACTIVATEAPP, 1, 0); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: enqueue(WM_ACTIVATEAPP, 0, 0); break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            sdlShowLastPicture();
+            if (!gWorld.window->needsPaint) {
+              gWorld.window->needsPaint = true;
+              enqueue(WM_PAINT, 0, 0);
+            }
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            if (!isPopup(gWorld.window)) enqueue(WM_MOVE, 0, platMakePointParam(e.window.data1, e.window.data2));
+            break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        uint32_t vk = virtualKey(e.key.keysym.sym);
+        if (vk == 0) break;
+        if (e.type == SDL_KEYDOWN) {
+          enqueue(WM_KEYDOWN, vk, 1);
+        } else {
+          enqueue(WM_KEYUP, vk, static_cast<intptr_t>(static_cast<int32_t>(0xC0000001u)));
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        int cx, cy;
+        toClient(e.motion.x, e.motion.y, &cx, &cy);
+        enqueue(WM_MOUSEMOVE, 0, platMakePointParam(cx, cy));
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        uint32_t m;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          m = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+          m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        } else {
+          break;
+        }
+        int cx, cy;
+        toClient(e.button.x, e.button.y, &cx, &cy);
+        enqueue(m, 0, platMakePointParam(cx, cy));
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void destroyWindow(PlatWindow* w) {
+  w->destroyed = true;
+  sdlDisplayForgetRenderer();
+  if (w->renderer) SDL_DestroyRenderer(w->renderer);
+  if (w->sdl) SDL_DestroyWindow(w->sdl);
+  w->renderer = nullptr;
+  w->sdl = nullptr;
+}
+
+void fill(PlatMessage* msg, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  msg->window = gWorld.window;
+  msg->message = message;
+  msg->wParam = wParam;
+  msg->lParam = lParam;
+}
+
+// Places the SDL window for the engine's outer rectangle.
+void applyRect(PlatWindow* w) {
+  if (isPopup(w)) return;  // always the whole desktop
+  int cw = w->rect.right - w->rect.left - kPlatFrameWidth;
+  int ch = w->rect.bottom - w->rect.top - kPlatFrameHeight - kPlatSmallCaption;
+  if (cw < 1) cw = 1;
+  if (ch < 1) ch = 1;
+  if (cw > kPlatMaxSide) cw = kPlatMaxSide;
+  if (ch > kPlatMaxSide) ch = kPlatMaxSide;
+  SDL_SetWindowSize(w->sdl, cw, ch);
+  SDL_SetWindowPosition(w->sdl, w->rect.left + kPlatFrameWidth,
+                        w->rect.top + kPlatFrameHeight + kPlatSmallCaption);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared with the backend
+
+SDL_Window* sdlWindow() { return live() ? gWorld.window->sdl : nullptr; }
+SDL_Renderer* sdlRenderer() { return live() ? gWorld.window->renderer : nullptr; }
+bool sdlWindowAlive(PlatWindow* window) { return window != nullptr && window == gWorld.window && live(); }
+bool sdlWindowIsPopup() { return live() && isPopup(gWorld.window); }
+
+void sdlClientRect(int* x, int* y, int* width, int* height) {
+  *x = *y = *width = *height = 0;
+  if (!live()) return;
+  if (isPopup(gWorld.window)) {
+    *width = sdlModeWidth() > 0 ? sdlModeWidth() : gWorld.window->rect.right - gWorld.window->rect.left;
+    *height = sdlModeHeight() > 0 ? sdlModeHeight() : gWorld.window->rect.bottom - gWorld.window->rect.top;
+    return;
+  }
+  SDL_GetWindowPosition(gWorld.window->sdl, x, y);
+  SDL_GetWindowSize(gWorld.window->sdl, width, height);
+}
+
+// ---------------------------------------------------------------- window
+
+bool platRegisterClass(const char* className, PlatWndProc proc) {
+  if (className == nullptr || proc == nullptr || std::strlen(className) >= kClassNameBytes)
+    return false;
+  for (WindowClass& c : gWorld.classes) {
+    if (c.proc != nullptr && std::strcmp(c.name, className) == 0) return false;
+  }
+  for (WindowClass& c : gWorld.classes) {
+    if (c.proc == nullptr) {
+      std::strcpy(c.name, className);
+      c.proc = proc;
+      return true;
+    }
+  }
+  return false;
+}
+
+void platUnregisterClass(const char* className) {
+  if (className == nullptr) return;
+  for (WindowClass& c : gWorld.classes) {
+    if (c.proc != nullptr && std::strcmp(c.name, className) == 0) c = WindowClass{};
+  }
+}
+
+PlatWindow* platCreateWindow(const char* className, const char* title, uint32_t style, int x,
+                             int y, int width, int height) {
+  if (className == nullptr || live() || !sdlVideoReady()) return nullptr;
+  PlatWndProc proc = nullptr;
+  for (WindowClass& c : gWorld.classes) {
+    if (c.proc != nullptr && std::strcmp(c.name, className) == 0) proc = c.proc;
+  }
+  if (proc == nullptr || width < 0 || height < 0) return nullptr;
+  auto* w = new PlatWindow{};
+  w->proc = proc;
+  w->style = style;
+  w->rect = PlatRect{x, y, x + width, y + height};
+  w->needsPaint = true;
+  const char* caption = title != nullptr ? title : "";
+  if (isPopup(w)) {
+    SDL_DisplayMode desk{};
+    SDL_GetDesktopDisplayMode(0, &desk);
+    w->sdl = SDL_CreateWindow(caption, 0, 0, desk.w > 0 ? desk.w : 800, desk.h > 0 ? desk.h : 600,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    w->sdl = SDL_CreateWindow(caption, x + kPlatFrameWidth, y + kPlatFrameHeight + kPlatSmallCaption,
+                              width - kPlatFrameWidth > 0 ? width - kPlatFrameWidth : 1,
+                              height - kPlatFrameHeight - kPlatSmallCaption > 0
+                                  ? height - kPlatFrameHeight - kPlatSmallCaption
+                                  : 1,
+                              SDL_WINDOW_HIDDEN);
+  }
+  if (w->sdl == nullptr) {
+    delete w;
+    return nullptr;
+  }
+  w->renderer = SDL_CreateRenderer(w->sdl, -1, SDL_RENDERER_ACCELERATED);
+  if (w->renderer == nullptr) w->renderer = SDL_CreateRenderer(w->sdl, -1, SDL_RENDERER_SOFTWARE);
+  if (w->renderer == nullptr) {
+    SDL_DestroyWindow(w->sdl);
+    delete w;
+    return nullptr;
+  }
+  gWorld.window = w;
+  return w;
+}
+
+void platShowWindow(PlatWindow* window) {
+  if (!sdlWindowAlive(window)) return;
+  SDL_ShowWindow(window->sdl);
+  SDL_RaiseWindow(window->sdl);
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+  SDL_RenderPresent(window->renderer);
+}
+
+void platUpdateWindow(PlatWindow* window) {
+  if (!sdlWindowAlive(window) || !window->needsPaint) return;
+  window->proc(window, WM_PAINT, 0, 0);
+}
+
+bool platSetWindowPos(PlatWindow* window, int insertAfter, int x, int y, int width, int height,
+                      uint32_t flags) {
+  if (!sdlWindowAlive(window) || width < 0 || height < 0) return false;
+  PlatRect old = window->rect;
+  window->rect = PlatRect{x, y, x + width, y + height};
+  if (isPopup(window)) {
+    // The full-screen window steps aside to the taskbar when it gives up the
+    // foreground, and comes back when placed on top again.
+    if (insertAfter == kPlatHwndBottom) {
+      SDL_MinimizeWindow(window->sdl);
+    } else {
+      SDL_RestoreWindow(window->sdl);
+      if ((flags & kPlatSwpNoActivate) == 0) SDL_RaiseWindow(window->sdl);
+    }
+  } else {
+    applyRect(window);
+    if (insertAfter == kPlatHwndTop && (flags & kPlatSwpNoActivate) == 0) SDL_RaiseWindow(window->sdl);
+  }
+  if (old.left != x || old.top != y) {
+    int cx = x, cy = y;
+    if (!isPopup(window)) {
+      cx += kPlatFrameWidth;
+      cy += kPlatFrameHeight + kPlatSmallCaption;
+    }
+    enqueue(WM_MOVE, 0, platMakePointParam(cx, cy));
+  }
+  if (old.right - old.left != width || old.bottom - old.top != height) {
+    int cw = width, ch = height;
+    if (!isPopup(window)) {
+      cw -= kPlatFrameWidth;
+      ch -= kPlatFrameHeight + kPlatSmallCaption;
+    }
+    enqueue(WM_SIZE, 0, platMakePointParam(cw < 0 ? 0 : cw, ch < 0 ? 0 : ch));
+    window->needsPaint = true;
+  }
+  return true;
+}
+
+bool platGetWindowRect(PlatWindow* window, PlatRect* rect) {
+  if (!sdlWindowAlive(window) || rect == nullptr) return false;
+  if (isPopup(window)) {
+    *rect = window->rect;
+    return true;
+  }
+  // Where the window really is: the player may have moved it.
+  int cx, cy, cw, ch;
+  SDL_GetWindowPosition(window->sdl, &cx, &cy);
+  SDL_GetWindowSize(window->sdl, &cw, &ch);
+  rect->left = cx - kPlatFrameWidth;
+  rect->top = cy - kPlatFrameHeight - kPlatSmallCaption;
+  rect->right = cx + cw;
+  rect->bottom = cy + ch;
+  return true;
+}
+
+void platValidateRect(PlatWindow* window, const PlatRect* /*rect*/) {
+  if (sdlWindowAlive(window)) window->needsPaint = false;
+}
+
+intptr_t platDefWindowProc(PlatWindow* window, uint32_t message, uintptr_t /*wParam*/,
+                           intptr_t /*lParam*/) {
+  if (!sdlWindowAlive(window)) return 0;
+  if (message == WM_CLOSE) {
+    window->proc(window, WM_DESTROY, 0, 0);
+    destroyWindow(window);
+  } else if (message == WM_PAINT) {
+    window->needsPaint = false;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- cursor
+
+int platShowCursor(bool show) {
+  gWorld.cursorShowCount += show ? 1 : -1;
+  if (sdlVideoReady()) SDL_ShowCursor(gWorld.cursorShowCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return gWorld.cursorShowCount;
+}
+
+bool platSetCursorPos(int x, int y) {
+  if (!live()) {
+    if (!sdlVideoReady()) return false;
+    return SDL_WarpMouseGlobal(x, y) == 0;
+  }
+  int cx, cy, cw, ch;
+  sdlClientRect(&cx, &cy, &cw, &ch);
+  int wx, wy;
+  toWindow(x - cx, y - cy, &wx, &wy);
+  SDL_WarpMouseInWindow(gWorld.window->sdl, wx, wy);
+  return true;
+}
+
+bool platClipCursor(const PlatRect* rect) {
+  if (!live()) return rect == nullptr;
+  SDL_Window* sdl = gWorld.window->sdl;
+  int screenW = platGetSystemMetrics(kSmCxScreen);
+  int screenH = platGetSystemMetrics(kSmCyScreen);
+  if (rect == nullptr || (rect->left <= 0 && rect->top <= 0 && rect->right >= screenW - 1 &&
+                          rect->bottom >= screenH - 1)) {
+    return SDL_SetWindowMouseRect(sdl, nullptr) == 0;
+  }
+  int cx, cy, cw, ch;
+  sdlClientRect(&cx, &cy, &cw, &ch);
+  // The part of the rectangle over the client area, in client coordinates.
+  int left = rect->left - cx < 0 ? 0 : rect->left - cx;
+  int top = rect->top - cy < 0 ? 0 : rect->top - cy;
+  int right = rect->right - cx > cw - 1 ? cw - 1 : rect->right - cx;
+  int bottom = rect->bottom - cy > ch - 1 ? ch - 1 : rect->bottom - cy;
+  if (right < left || bottom < top) return SDL_SetWindowMouseRect(sdl, nullptr) == 0;
+  int wl, wt, wr, wb;
+  toWindow(left, top, &wl, &wt);
+  toWindow(right, bottom, &wr, &wb);
+  SDL_Rect r{wl, wt, wr - wl + 1, wb - wt + 1};
+  return SDL_SetWindowMouseRect(sdl, &r) == 0;
+}
+
+// ---------------------------------------------------------------- messages
+
+int platGetMessage(PlatMessage* msg) {
+  if (msg == nullptr) return 0;
+  for (;;) {
+    pumpEvents();
+    while (gWorld.queueCount > 0) {
+      Queued q = gWorld.queue[gWorld.queueHead];
+      gWorld.queueHead = (gWorld.queueHead + 1) % kQueueSize;
+      gWorld.queueCount--;
+      if (!live()) continue;
+      fill(msg, q.message, q.wParam, q.lParam);
+      return 1;
+    }
+    if (gWorld.quitPosted || !live()) {
+      fill(msg, WM_QUIT, static_cast<uintptr_t>(gWorld.quitCode), 0);
+      return 0;
+    }
+    if (gWorld.closeRequested) {
+      gWorld.closeRequested = false;
+      fill(msg, WM_DESTROY, 0, 0);
+      return 1;
+    }
+    // A timer tick only when nothing else waits, and never more than one: a
+    // tick that ran late is followed by the next one a period later.
+    int32_t now = platClock();
+    Timer* next = nullptr;
+    for (Timer& t : gWorld.timers) {
+      if (t.running && (next == nullptr || t.due - next->due < 0)) next = &t;
+    }
+    if (next != nullptr && now - next->due >= 0) {
+      next->due += static_cast<int32_t>(next->period);
+      if (next->due - now <= 0) next->due = now + static_cast<int32_t>(next->period);
+      fill(msg, WM_TIMER, next->id, 0);
+      return 1;
+    }
+    int wait = next != nullptr ? next->due - now : 100;
+    if (wait < 1) wait = 1;
+    if (wait > 100) wait = 100;
+    SDL_WaitEventTimeout(nullptr, wait);
+  }
+}
+
+void platTranslateMessage(const PlatMessage* /*msg*/) {}
+
+intptr_t platDispatchMessage(const PlatMessage* msg) {
+  if (msg == nullptr || !live() || msg->window != gWorld.window) return 0;
+  PlatWindow* w = gWorld.window;
+  intptr_t result = w->proc(w, msg->message, msg->wParam, msg->lParam);
+  if (msg->message == WM_DESTROY) {
+    destroyWindow(w);
+  } else if (msg->message == WM_PAINT) {
+    w->needsPaint = false;
+  }
+  return result;
+}
+
+bool platPostMessage(PlatWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (window != nullptr && !sdlWindowAlive(window)) return false;
+  return enqueue(message, wParam, lParam);
+}
+
+void platPostQuitMessage(int exitCode) {
+  gWorld.quitPosted = true;
+  gWorld.quitCode = exitCode;
+}
+
+uintptr_t platSetTimer(PlatWindow* window, uintptr_t id, uint32_t periodMs) {
+  if (!sdlWindowAlive(window)) return 0;
+  if (periodMs < 1) periodMs = 1;
+  if (periodMs > 0x7FFFFFFFu) periodMs = 0x7FFFFFFFu;
+  Timer* slot = nullptr;
+  for (Timer& t : gWorld.timers) {
+    if (t.running && t.id == id) slot = &t;
+  }
+  for (Timer& t : gWorld.timers) {
+    if (slot == nullptr && !t.running) slot = &t;
+  }
+  if (slot == nullptr) return 0;
+  *slot = Timer{true, id, periodMs, platClock() + static_cast<int32_t>(periodMs)};
+  return id;
+}
+
+bool platKillTimer(PlatWindow* /*window*/, uintptr_t id) {
+  for (Timer& t : gWorld.timers) {
+    if (t.running && t.id == id) {
+      t.running = false;
+      return true;
+    }
+  }
+  return false;
+}

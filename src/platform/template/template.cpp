@@ -1,0 +1,184 @@
+// A backend that does nothing: every call the engine needs of an operating
+// system, with what it must do and return. Copy this file to start a new
+// backend. The file services (platform/files.cpp), the RIFF reader
+// (platform/riff.cpp) and the stretch copy (platform/stretch.cpp) are shared
+// by all backends and need no work here.
+
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+
+// ---------------------------------------------------------------- clock and metrics
+
+// Milliseconds of wall time since the process started, never negative while
+// the process runs (not processor time). -1 when the system has no clock: the
+// shell then runs one frame per tick without pacing.
+int32_t platClock() { return -1; }
+
+// kSmCxScreen/kSmCyScreen: the screen in pixels; in full screen the display
+// mode that is set, otherwise the desktop. kSmCxFrame, kSmCyFrame,
+// kSmCySmCaption: kPlatFrameWidth, kPlatFrameHeight and kPlatSmallCaption, so
+// that a windowed window's client area comes out 800 x 600. Others: 0.
+int platGetSystemMetrics(int metric) {
+  switch (metric) {
+    case kSmCxFrame: return kPlatFrameWidth;
+    case kSmCyFrame: return kPlatFrameHeight;
+    case kSmCySmCaption: return kPlatSmallCaption;
+    default: return 0;
+  }
+}
+
+// ---------------------------------------------------------------- window
+
+// Remember the procedure under the name; false when the name is taken, too
+// long (64 bytes with its end) or the table (8 classes) is full.
+bool platRegisterClass(const char*, PlatWndProc) { return false; }
+// Forget the class; unknown names are ignored.
+void platUnregisterClass(const char*) {}
+
+// Create the one window of a registered class, hidden: kPlatWsPopup is the
+// full-screen window (on a real screen: desktop-sized, showing the display
+// mode scaled to fit); kPlatWsOverlapped a framed window whose client area is
+// (width - SM_CXFRAME) x (height - SM_CYFRAME - SM_CYSMCAPTION) at
+// (x + SM_CXFRAME, y + SM_CYFRAME + SM_CYSMCAPTION). Null on failure or when
+// a window already exists.
+PlatWindow* platCreateWindow(const char*, const char*, uint32_t, int, int, int, int) {
+  return nullptr;
+}
+// Make the window visible and take the foreground.
+void platShowWindow(PlatWindow*) {}
+// If the window needs painting, call its procedure with WM_PAINT now.
+void platUpdateWindow(PlatWindow*) {}
+// Move and size the outer rectangle; kPlatHwndBottom gives up the foreground
+// (a full-screen window minimises), kPlatHwndTop takes it back unless
+// kPlatSwpNoActivate. Post WM_MOVE (client position) on a move and WM_SIZE
+// (client size) on a resize. False for a window that does not exist.
+bool platSetWindowPos(PlatWindow*, int, int, int, int, int, uint32_t) { return false; }
+// The outer rectangle in screen coordinates, where the window really is.
+bool platGetWindowRect(PlatWindow*, PlatRect*) { return false; }
+// Mark the window painted: no WM_PAINT until it is uncovered again.
+void platValidateRect(PlatWindow*, const PlatRect*) {}
+// WM_CLOSE: send WM_DESTROY to the procedure and destroy the window.
+// WM_PAINT: validate. Everything else: nothing. Returns 0.
+intptr_t platDefWindowProc(PlatWindow*, uint32_t, uintptr_t, intptr_t) { return 0; }
+
+// ---------------------------------------------------------------- cursor
+
+// Counter starting at 0, +1 to show, -1 to hide; the pointer is visible while
+// it is >= 0. Returns the new counter.
+int platShowCursor(bool show) {
+  static int counter = 0;
+  counter += show ? 1 : -1;
+  return counter;
+}
+// Warp the pointer to a screen position (full screen: display-mode pixels,
+// mapped to where that pixel is shown). The system then reports the move as
+// WM_MOUSEMOVE like any other.
+bool platSetCursorPos(int, int) { return false; }
+// Confine the pointer to the rectangle (screen coordinates, right and bottom
+// inclusive) while the window has the foreground; null or a rectangle
+// holding the whole screen frees it.
+bool platClipCursor(const PlatRect*) { return false; }
+
+// ---------------------------------------------------------------- messages
+
+// Block until a message is there. Order: posted messages and input in the
+// order they happened; then WM_QUIT (return 0) once platPostQuitMessage was
+// called or the window is gone; then WM_DESTROY when the player closed the
+// window; then WM_TIMER of a timer whose time has come (one at a time: after
+// delivering it, the timer is due one period later, or a period after now if
+// it ran late). Input: keys as WM_KEYDOWN/WM_KEYUP with the VK_ codes
+// (auto-repeat repeats WM_KEYDOWN), mouse as WM_MOUSEMOVE and the button
+// messages with the client position (full screen: display-mode pixels),
+// focus as WM_ACTIVATEAPP 1/0. Returns 1, or 0 with WM_QUIT.
+int platGetMessage(PlatMessage* msg) {
+  if (msg != nullptr) *msg = PlatMessage{nullptr, WM_QUIT, 0, 0};
+  return 0;
+}
+// Nothing to do.
+void platTranslateMessage(const PlatMessage*) {}
+// Call the window's procedure; after WM_DESTROY the window is gone (drop the
+// picture, the renderer and the system window). Returns what it returned.
+intptr_t platDispatchMessage(const PlatMessage*) { return 0; }
+// Append to the queue; false when full or the window is gone.
+bool platPostMessage(PlatWindow*, uint32_t, uintptr_t, intptr_t) { return false; }
+// platGetMessage returns 0 once the queue is empty.
+void platPostQuitMessage(int) {}
+// Start or restart timer `id`, first due one period from now. Returns id.
+uintptr_t platSetTimer(PlatWindow*, uintptr_t id, uint32_t) { return id; }
+// Stop the timer; false when it is not running.
+bool platKillTimer(PlatWindow*, uintptr_t) { return false; }
+
+// ---------------------------------------------------------------- display device
+
+// Create the device; false when there is no display (status 1 of the set-up).
+bool platDisplayCreate(PlatDisplay** display) {
+  if (display != nullptr) *display = nullptr;
+  return false;
+}
+// Accept the window as the device's; false for no window.
+bool platDisplaySetCooperativeLevel(PlatDisplay*, PlatWindow*, uint32_t) { return false; }
+// Record the mode: 32 bits per pixel, 1..8192 on each side; false otherwise.
+// No real mode switch is needed: the surface is shown scaled.
+bool platDisplaySetMode(PlatDisplay*, int, int, int) { return false; }
+// A surface of the mode's size, black; false before a mode is set.
+bool platDisplayCreatePrimary(PlatDisplay*, PlatSurface** surface) {
+  if (surface != nullptr) *surface = nullptr;
+  return false;
+}
+// The first pixel and the row pitch in bytes; kPlatLockStillDrawing when busy
+// for a moment, kPlatLockFailed when the surface is lost (its device
+// released) or already locked. The contents stay between locks.
+PlatLockResult platSurfaceLock(PlatSurface*, void**, int*) { return kPlatLockFailed; }
+// In full screen, show the surface now (scaled to fit, aspect kept, black
+// bars). False when not locked.
+bool platSurfaceUnlock(PlatSurface*) { return false; }
+// Free the surface; null is ignored.
+void platSurfaceRelease(PlatSurface*) {}
+// Free the device; a surface still held becomes lost. Null is ignored.
+void platDisplayRelease(PlatDisplay*) {}
+
+// ---------------------------------------------------------------- windowed frame copy
+
+// A context for the client area; null for no window.
+PlatDC* platGetDC(PlatWindow*) { return nullptr; }
+void platReleaseDC(PlatWindow*, PlatDC*) {}
+// platStretchInto into the client area's picture, then show it; returns its
+// result (the lines copied).
+int platStretchDIBits(PlatDC*, int, int, int, int, int, int, int, int, const void*,
+                      const PlatBitmapInfo*) {
+  return 0;
+}
+
+// ---------------------------------------------------------------- sound device
+
+// Open the audio output (one device at a time); false when there is none.
+bool platSoundCreate(PlatSoundDevice** device) {
+  if (device != nullptr) *device = nullptr;
+  return false;
+}
+// True for kPlatSoundNormal on a device.
+bool platSoundSetCooperativeLevel(PlatSoundDevice*, PlatWindow*, uint32_t) { return false; }
+// A stopped buffer of silence in a format platSoundFormatSupported accepts,
+// 1..kPlatSoundMaxBytes bytes; false otherwise.
+bool platSoundCreateBuffer(PlatSoundDevice*, const PlatWaveFormat*, uint32_t, uint32_t,
+                           PlatSoundBuffer** buffer) {
+  if (buffer != nullptr) *buffer = nullptr;
+  return false;
+}
+// The bytes offset..offset+bytes-1, wrapping to the start as a second part.
+bool platSoundBufferLock(PlatSoundBuffer*, uint32_t, uint32_t, void**, uint32_t*, void**,
+                         uint32_t*) {
+  return false;
+}
+// Take up the new contents (convert to the output format here, once).
+bool platSoundBufferUnlock(PlatSoundBuffer*, void*, uint32_t, void*, uint32_t) { return false; }
+// Move the play position (bytes); false past the end.
+bool platSoundBufferSetPosition(PlatSoundBuffer*, uint32_t) { return false; }
+// Play from the position; a non-looping buffer stops at its end (position 0).
+bool platSoundBufferPlay(PlatSoundBuffer*, bool) { return false; }
+bool platSoundBufferStop(PlatSoundBuffer*) { return false; }
+bool platSoundBufferIsPlaying(const PlatSoundBuffer*) { return false; }
+// Stop mixing it and free it; null is ignored.
+void platSoundBufferRelease(PlatSoundBuffer*) {}
+// Close the output; buffers still held turn silent. Null is ignored.
+void platSoundRelease(PlatSoundDevice*) {}
