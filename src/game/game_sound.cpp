@@ -1,5 +1,7 @@
 #include "game/game_sound.h"
 
-void GameSoundOnce(int) {}
-void GameSoundLoop(int) {}
-void GameSoundStop(int) {}
+#include "sound/sound_bank.h"
+
+void GameSoundOnce(int slot) { soundPlayOnce(gSoundBank, slot); }
+void GameSoundLoop(int slot) { soundPlayLooping(gSoundBank, slot); }
+void GameSoundStop(int slot) { soundStop(gSoundBank, slot); }

@@ -75,6 +75,8 @@ void Sparks(int x, int y, int count, int spread) {
   }
 }
 
+}  // namespace
+
 void DrawBackground(Game& game) {
   const int w = width(gBank, kBackgroundSlot);
   const int h = height(gBank, kBackgroundSlot);
@@ -97,6 +99,8 @@ void DrawBackground(Game& game) {
   }
   resetBlend(gBank);
 }
+
+namespace {
 
 void RunPress(Game& game, WorldObject& o, int sx, int sy) {
   if (--o.timer <= 0) {
@@ -144,6 +148,8 @@ void RunSparkles(WorldObject& o, int sx, int sy) {
   resetBlend(gBank);
 }
 
+}  // namespace
+
 void DrawStaticObjects(Game& game) {
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.objectInUse[i] != 1) continue;
@@ -157,6 +163,8 @@ void DrawStaticObjects(Game& game) {
     else RunSparkles(o, sx, sy);
   }
 }
+
+namespace {
 
 void DrawBorderTile(int tile, int c, int r, int sx, int sy) {
   (void)tile;
@@ -186,6 +194,8 @@ void Level8Explosion(Game& game, int c, int r, int sx, int sy) {
   CreateObject(game, kTileSize * c, kTileSize * r, type);
   game.discovered[13] = 1;
 }
+
+}  // namespace
 
 void DrawTiles(Game& game) {
   const int c0 = game.cameraX / kTileSize;
@@ -225,7 +235,6 @@ void DrawTiles(Game& game) {
   }
 }
 
-}  // namespace
 
 // ------------------------------------------------------------------ world
 
@@ -750,6 +759,9 @@ void BuildWorldTables(Game& game) {
     game.weaponSound[w] = kSounds[w];
     game.weaponReach[w] = kReach[w];
   }
+}
+
+void BuildRandomPaths(Game& game) {
   // Random paths for the bolts: per step a turn in degrees and a length.
   for (auto& path : game.randomPath) {
     for (auto& step : path) {

@@ -8,6 +8,10 @@
 // Step 3.1 of the frame, also the map editor: background, the objects of
 // types 6, 7 and 20, the tiles, debris.
 void DrawWorld(Game& game);
+// Its parts, in the order DrawWorld runs them.
+void DrawBackground(Game& game);
+void DrawStaticObjects(Game& game);
+void DrawTiles(Game& game);
 
 // Debris: update, draw, free what left the view (DrawWorld runs the three).
 void UpdateDebris(Game& game);
@@ -56,5 +60,7 @@ void DrawMarkers(Game& game);
 bool KillActor(Game& game, int i, bool forced);
 
 // The tables the loading makes for these effects: the blast ring
-// distortion, the weapon table and the random paths.
+// distortion and the weapon table; then, after the fixed seed of the
+// loading's last step, the random paths of the bolts.
 void BuildWorldTables(Game& game);
+void BuildRandomPaths(Game& game);
