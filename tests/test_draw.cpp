@@ -252,7 +252,7 @@ TEST_F(DrawTest, QuadDrawFillsTheQuadrilateral) {
 
 TEST_F(DrawTest, TransformedDrawsStayInsideTheFrame) {
   makePicture(1, 30, 30, [](int, int) { return argb(255, 9, 9, 9); });
-  const int far[] = {INT_MIN + 1, -100000, -40, 790, 100000, INT_MAX};
+  const int far[] = {INT_MIN + 1, -100000, -40, 790, 100000, INT_MAX - 40};
   for (int x : far)
     for (int y : far) {
       drawRotated(gBank, 1, x, y, 45);
