@@ -1,5 +1,9 @@
 #include "gen_common.h"
 
+#include "datafiles/keyed_file.h"
+#include "pictures/picture_bank.h"
+#include "pictures/picture_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -205,22 +209,22 @@ bool writeKt1(const std::string& path, const Img& im) {
     std::fprintf(stderr, "datagen: picture size %dx%d out of range for %s\n", im.w, im.h, path.c_str());
     return false;
   }
-  std::string data;
-  data.resize(10 + static_cast<size_t>(im.w) * im.h * 3);
-  data[0] = static_cast<char>(im.w & 255);
-  data[1] = static_cast<char>((im.w >> 8) & 255);
-  data[2] = static_cast<char>(im.h & 255);
-  data[3] = static_cast<char>((im.h >> 8) & 255);
-  for (int i = 4; i < 10; ++i) data[i] = 0;
-  size_t o = 10;
-  for (int y = im.h - 1; y >= 0; --y)
-    for (int x = 0; x < im.w; ++x) {
-      uint32_t c = im.px[static_cast<size_t>(y) * im.w + x];
-      data[o++] = static_cast<char>(blue(c));
-      data[o++] = static_cast<char>(green(c));
-      data[o++] = static_cast<char>(red(c));
-    }
-  return writeFile(path, data);
+  // The program's own writer stores a bank slot; lend it the picture through
+  // a private bank so the engine's slots stay untouched.
+  static PictureBank* bank = new PictureBank;
+  PictureSlot& slot = bank->slots[0];
+  std::vector<uint32_t> pixels = im.px;
+  slot.width = im.w;
+  slot.height = im.h;
+  slot.bytesPerPixel = 4;
+  slot.hiresWidth = 2 * im.w - 1;
+  slot.hiresHeight = 2 * im.h;
+  slot.pixels = pixels.data();
+  slot.hiresPixels = nullptr;
+  bool ok = ktWritePic(*bank, path.c_str(), 0);
+  slot = PictureSlot{};
+  if (!ok) std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
+  return ok;
 }
 
 bool writeNumbered(const std::string& path, const std::vector<uint8_t>& indices, int frames, int side) {
@@ -273,19 +277,23 @@ bool writePalette(const std::string& path) {
 }
 
 bool writeKeyed(const std::string& path, const std::vector<Record>& records) {
-  std::string out;
-  for (const Record& r : records) {
+  for (const Record& r : records)
     for (const std::string* t : {&r.text1, &r.text2})
       if (t->find(',') != std::string::npos || t->find('\n') != std::string::npos) {
         std::fprintf(stderr, "datagen: record %d of %s holds a comma or line feed\n", r.number, path.c_str());
         return false;
       }
-    out += std::to_string(r.number) + "," + r.text1 + "," + r.text2;
-    for (int v : r.values) out += "," + std::to_string(v);
-    out += "\n";
+  KeyedWriter w;
+  if (!beginKeyedFile(w, path.c_str())) {
+    std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
+    return false;
   }
-  out += "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n";
-  return writeFile(path, out);
+  for (const Record& r : records) writeRecord(w, r.number, r.text1, r.text2, r.values);
+  if (!finishKeyedFile(w)) {
+    std::fprintf(stderr, "datagen: cannot finish %s\n", path.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace gen

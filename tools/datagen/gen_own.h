@@ -52,3 +52,9 @@ struct GlyphStyle {
 };
 void DrawBigText(gen::Img& img, const std::string& utf8, int x, int y, const GlyphStyle& style);
 int BigTextWidth(const std::string& utf8, const GlyphStyle& style);
+
+// The tile table: how many tiles the list names, and two properties the map
+// checks lean on.
+int TileCount();
+bool TileIsSolid(int tile);
+int TileKind(int tile);
