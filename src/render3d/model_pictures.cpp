@@ -7,11 +7,7 @@
 #include "render3d/voxel_renderer.h"
 #include "render3d/world3d.h"
 
-namespace {
-
-// Lifts dark pixels of a slot to a sum of about 80, keeping their hue; black
-// stays black.
-void brightenDark(PictureBank& bank, int slot) {
+void brightenDarkPixels(PictureBank& bank, int slot) {
   const int w = width(bank, slot), h = height(bank, slot);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -25,8 +21,6 @@ void brightenDark(PictureBank& bank, int slot) {
     }
   }
 }
-
-}  // namespace
 
 void renderModelPictures() {
   PictureBank& bank = gBank;
@@ -69,7 +63,7 @@ void renderModelPictures() {
       fillRect(0, 0, 61, 61, 0);
       renderToFrame(r, world, 0, 0, 60);
       grabScreen(bank, 501, 0, 0);
-      brightenDark(bank, 501);
+      brightenDarkPixels(bank, 501);
 
       setBlend(bank, -2);
       draw(bank, 500, 0, 0);
