@@ -49,11 +49,17 @@ void expectRecord(const KeyedFile& kf, const Expected& e) {
 
 const Expected kNothing{kKeyedEndRecord, " ", " ", {}};
 
+// Each test works in a folder of its own: the test runner may run several
+// tests of this file at once in the same working directory.
 class KeyedFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::string dir = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    mkdir(dir.c_str(), 0755);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
     for (const char* name : {"k.txt", "out.txt", "out.txt.tmp"}) std::remove(name);
   }
+  void TearDown() override { ASSERT_EQ(chdir(".."), 0); }
   KeyedFile kf;
 };
 

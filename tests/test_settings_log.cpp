@@ -38,9 +38,14 @@ bool exists(const std::string& name) {
 constexpr int kDesktopX = 1280;
 constexpr int kDesktopY = 720;
 
+// Each test works in a folder of its own: the test runner may run several
+// tests of this file at once in the same working directory.
 class SettingsLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::string dir = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    mkdir(dir.c_str(), 0755);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
     headlessReset();
     headlessSetScreenSize(kDesktopX, kDesktopY);
     mkdir("ini", 0755);
@@ -52,6 +57,7 @@ class SettingsLogTest : public ::testing::Test {
   void TearDown() override {
     if (gEngineLog.out.is_open()) gEngineLog.out.close();
     gEngineLog.flag = 0;
+    ASSERT_EQ(chdir(".."), 0);
   }
 };
 
