@@ -36,7 +36,9 @@ void checkNothing(const KeyedFile& kf) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPath.empty()) {
-    gPath = "/tmp/fuzz_keyed_file." + std::to_string(getpid()) + ".txt";
+    // A memory-backed folder when there is one: every input is a file write.
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    gPath = std::string(dir) + "/fuzz_keyed_file." + std::to_string(getpid()) + ".txt";
     std::atexit(removeFile);
   }
   int32_t wanted[2] = {0, 0};
