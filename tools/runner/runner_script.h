@@ -50,6 +50,13 @@ struct RunnerPlan {
   int screenWidth = 1024, screenHeight = 768;  // the desktop the backend reports
   std::vector<ScriptEvent> events;
   std::vector<ScriptShot> shots;
+  // Called after each tick's screenshots, before its events are queued (tests
+  // look at the program's state there).
+  void (*observe)(int ticksHandled, void* user) = nullptr;
+  void* observeUser = nullptr;
+  // Called once the backend is reset, before the program starts (tests make
+  // a device step fail there).
+  void (*prepare)() = nullptr;
 };
 
 inline int runnerKeyCode(const std::string& word) {
@@ -221,6 +228,7 @@ inline void runnerTickHook(int ticksHandled, void* user) {
       ++state.failedShots;
     }
   }
+  if (state.plan->observe != nullptr) state.plan->observe(ticksHandled, state.plan->observeUser);
   runnerQueue(*state.plan, ticksHandled);
 }
 
@@ -233,6 +241,7 @@ inline int runRunnerPlan(const RunnerPlan& plan) {
   headlessSetTickLimit(plan.ticks);
   RunnerState state{&plan, 0};
   headlessSetTickHook(runnerTickHook, &state);
+  if (plan.prepare != nullptr) plan.prepare();
   runnerQueue(plan, 0);
   const int result = RunProgram();
   headlessSetTickHook(nullptr, nullptr);
