@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/game_flow.h"
 #include "pictures/draw.h"
+#include "pictures/effects.h"
 #include "pictures/picture_bank.h"
 #include "pictures/text.h"
 #include "shell/shell.h"
@@ -32,10 +33,12 @@ void enterLoading(InputState& in) {
   setAlphaFromColour(gBank, kFontSlotCredit, 1);
   loadPicture(gBank, "data/txtrs_c.906", kFontSlotEnglish);
   setAlphaFromColour(gBank, kFontSlotEnglish, 1);
-  // TODO(link): greyscale(gBank, 101 / 102 / 103) once the picture effects land.
+  greyscale(gBank, kFontSlotRussian);
+  greyscale(gBank, kFontSlotCredit);
+  greyscale(gBank, kFontSlotEnglish);
   loadPicture(gBank, "data/load2.kt1", kLoadingPictureSlot);
   setBlend(gBank, -2);
-  // TODO(link): clearDarkRim(gBank, kLoadingPictureSlot, 0) once the picture effects land.
+  clearDarkRim(gBank, kLoadingPictureSlot, 0);
   draw(gBank, kLoadingPictureSlot, 0, 0);
   resetBlend(gBank);
   Lookup(gKeyedFile, 2, "data/text1.txt");
