@@ -291,62 +291,75 @@ struct Smoother {
     b[2] = vSE;
   }
 
-  // Recomputes the grid cells of screen columns c0 ... c1 and rows y0 ... y1
-  // from every work pixel that lands in them, and marks the rows.
-  void reduce(int32_t c0, int32_t c1, int32_t y0, int32_t y1) const {
-    if (c1 > cols - 1) c1 = cols - 1;
-    if (y1 > rows - 1) y1 = rows - 1;
-    if (c0 > c1 || y0 > y1) return;
-    for (int32_t yy = y0; yy <= y1; ++yy) {
-      std::memset(grid + (int64_t(yy) * kGridWidth + c0) * 2, 0, size_t(c1 - c0 + 1) * 8);
-      d.lineFlags[yy] = 1;
+  // Marks the screen cells of a run of rebuilt blocks c0 ... c1 in frame row
+  // r, and their rows.
+  void markRun(int c0, int c1, int r) const {
+    const int32_t first = (3 * c0 * sx) >> 13;
+    const int32_t last = std::min<int32_t>((((3 * c1 + 2) * sx) >> 13) + 1, cols - 1);
+    const int32_t top = (3 * r * sy) >> 13;
+    const int32_t bottom = std::min<int32_t>(((3 * r + 2) * sy) >> 13, rows - 1);
+    for (int32_t y = top; y <= bottom; ++y) {
+      d.lineFlags[y] = 1;
+      std::memset(dirty + int64_t(y) * kGridWidth + first, 1, size_t(last - first + 1));
     }
-    // Work rows whose screen row is in y0 ... y1; work columns whose own or
-    // spill column is in c0 ... c1.
-    const int32_t firstRow = (y0 * 8192 + sy - 1) / sy;
-    const int32_t lastRow = std::min<int32_t>(((y1 + 1) * 8192 - 1) / sy, kWorkHeight - 1);
-    const int32_t firstCol = c0 > 0 ? ((c0 - 1) * 8192 + sx - 1) / sx : 0;
-    const int32_t lastCol = std::min<int32_t>(((c1 + 1) * 8192 - 1) / sx, kWorkWidth - 1);
-    const int16_t* weights = d.reductionSmooth;
-    for (int32_t R = firstRow; R <= lastRow; ++R) {
-      const int32_t screenRow = (R * sy) >> 13;
-      uint32_t* gridRow = grid + int64_t(screenRow) * kGridWidth * 2;
-      const uint32_t* work = d.workPicture + R * kWorkWidth;
-      for (int32_t X = firstCol; X <= lastCol; ++X) {
-        const int32_t ax = X * sx;
-        const int32_t col = ax >> 13;
-        const int32_t w = weights[(ax & 8191) + sx];
-        const uint32_t p = work[X];
-        const int32_t b = p & 0xFF, g = (p >> 8) & 0xFF, red = (p >> 16) & 0xFF;
-        if (col >= c0 && col <= c1) {
-          const int32_t keep = 8192 - w;
-          uint32_t* cell = gridRow + col * 2;
-          cell[0] += uint32_t((b * keep) >> 13) + (uint32_t(keep >> 6) << 15);
-          cell[1] += uint32_t((red * keep) >> 13) + (uint32_t((g * keep) >> 13) << 15);
-        }
-        if (w > 0 && col + 1 >= c0 && col + 1 <= c1) {
-          uint32_t* cell = gridRow + (col + 1) * 2;
-          cell[0] += uint32_t((b * w) >> 13) + (uint32_t(w >> 6) << 15);
-          cell[1] += uint32_t((red * w) >> 13) + (uint32_t((g * w) >> 13) << 15);
-        }
+  }
+
+  // Every marked screen row: its marked cells are cleared, gathered again
+  // from every work pixel that lands in them (a work pixel's share spills into
+  // the next column by the reduction table's weight), written to the screen
+  // and cleared; then the mark is cleared.
+  void reduceMarkedRows() const {
+    for (int32_t y = 0; y < rows; ++y) {
+      if (d.lineFlags[y] == 0) continue;
+      d.lineFlags[y] = 0;
+      uint8_t* marks = dirty + int64_t(y) * kGridWidth;
+      for (int32_t c0 = 0; c0 < cols; ++c0) {
+        if (marks[c0] == 0) continue;
+        int32_t c1 = c0;
+        while (c1 + 1 < cols && marks[c1 + 1] != 0) ++c1;
+        std::memset(marks + c0, 0, size_t(c1 - c0 + 1));
+        reduceSpan(y, c0, c1);
+        c0 = c1;
       }
     }
   }
 
-  // The screen area of a run of rebuilt blocks c0 ... c1 in frame row r.
-  void reduceRun(int c0, int c1, int r) const {
-    reduce((3 * c0 * sx) >> 13, ((((3 * c1 + 2) * sx) >> 13) + 1), (3 * r * sy) >> 13,
-           ((3 * r + 2) * sy) >> 13);
-  }
-
-  // Every marked screen row: write its touched cells and clear them.
-  void resolve() const {
-    for (int32_t yy = 0; yy < rows; ++yy) {
-      if (d.lineFlags[yy] == 0) continue;
-      d.lineFlags[yy] = 0;
-      uint32_t* cell = grid + int64_t(yy) * kGridWidth * 2;
-      uint32_t* dst = t.pixels + int64_t(yy) * t.pitch;
-      for (int32_t c = 0; c < cols; ++c, cell += 2) {
+  // Screen row y, cells c0 ... c1: cleared, gathered again, written, cleared.
+  void reduceSpan(int32_t y, int32_t c0, int32_t c1) const {
+    const int16_t* weights = d.reductionSmooth;
+    {
+      uint32_t* gridRow = grid + int64_t(y) * kGridWidth * 2;
+      std::memset(gridRow + c0 * 2, 0, size_t(c1 - c0 + 1) * 8);
+      // Work rows of this screen row; work columns whose own or spill column
+      // is in c0 ... c1.
+      const int32_t firstRow = (y * 8192 + sy - 1) / sy;
+      const int32_t lastRow = std::min<int32_t>(((y + 1) * 8192 - 1) / sy, kWorkHeight - 1);
+      const int32_t firstCol = c0 > 0 ? ((c0 - 1) * 8192 + sx - 1) / sx : 0;
+      const int32_t lastCol = std::min<int32_t>(((c1 + 1) * 8192 - 1) / sx, kWorkWidth - 1);
+      for (int32_t R = firstRow; R <= lastRow; ++R) {
+        const uint32_t* work = d.workPicture + R * kWorkWidth;
+        for (int32_t X = firstCol; X <= lastCol; ++X) {
+          const int32_t ax = X * sx;
+          const int32_t col = ax >> 13;
+          const int32_t w = weights[(ax & 8191) + sx];
+          const uint32_t p = work[X];
+          const int32_t b = p & 0xFF, g = (p >> 8) & 0xFF, red = (p >> 16) & 0xFF;
+          if (col >= c0 && col <= c1) {
+            const int32_t keep = 8192 - w;
+            uint32_t* cell = gridRow + col * 2;
+            cell[0] += uint32_t((b * keep) >> 13) + (uint32_t(keep >> 6) << 15);
+            cell[1] += uint32_t((red * keep) >> 13) + (uint32_t((g * keep) >> 13) << 15);
+          }
+          if (w > 0 && col + 1 >= c0 && col + 1 <= c1) {
+            uint32_t* cell = gridRow + (col + 1) * 2;
+            cell[0] += uint32_t((b * w) >> 13) + (uint32_t(w >> 6) << 15);
+            cell[1] += uint32_t((red * w) >> 13) + (uint32_t((g * w) >> 13) << 15);
+          }
+        }
+      }
+      uint32_t* dst = t.pixels + int64_t(y) * t.pitch;
+      uint32_t* cell = gridRow + c0 * 2;
+      for (int32_t c = c0; c <= c1; ++c, cell += 2) {
         if (cell[0] == 0 && cell[1] == 0) continue;
         const int32_t b = cell[0] & 0x7FFF;
         const int32_t weight = (cell[0] >> 15) & 0xFFF;
@@ -358,8 +371,15 @@ struct Smoother {
       }
     }
   }
+
+  uint8_t* dirty;  // per screen cell: recompute it (kGridWidth per row)
 };
 
+}  // namespace
+
+namespace {
+// Screen cells the rebuilt blocks reach, marked until they are gathered.
+uint8_t gDirtyCells[kGridHeight * kGridWidth];
 }  // namespace
 
 void presentSmoothing(Display& d, const ScreenTarget& t, int x, int y) {
@@ -384,36 +404,48 @@ void presentSmoothing(Display& d, const ScreenTarget& t, int x, int y) {
              std::min(x, kGridWidth),
              std::min(y, kGridHeight),
              reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(gFrameBuffer) +
-                                         kEnlargementGridOffset)};
+                                         kEnlargementGridOffset),
+             gDirtyCells};
 
-  // Which pixels differ from the change buffer, gathered per column over the
-  // three rows of a window. Column 800 is the first pixel of the next row, as
-  // a window at column 798 reaches it.
-  static uint8_t columnDiff[kFrameWidth + 1];
+  // Whether each pixel differs from the change buffer, for the three frame
+  // rows a window covers, then ORed per column. Column 800 is the first pixel
+  // of the next row, as a window at column 798 reaches it. A pixel is synced
+  // only by the last window that covers it, so each row's flags stay valid
+  // while they are in use.
+  static uint8_t rowDiff[3][kFrameWidth + 1];
   const uint32_t* frame = gFrameBuffer;
   uint32_t* change = d.changeBuffer;
+  auto diffRow = [&](int row, uint8_t* out) {
+    const uint32_t* f = frame + row * kFrameWidth;
+    const uint32_t* seen = change + row * kFrameWidth;
+    for (int c = 0; c <= kFrameWidth; ++c) out[c] = f[c] != seen[c];
+  };
+  diffRow(0, rowDiff[0]);
+  diffRow(1, rowDiff[1]);
   for (int r = 0; r < kFrameHeight - 1; ++r) {
-    for (int c = 0; c <= kFrameWidth; ++c) {
-      const int i = r * kFrameWidth + c;
-      columnDiff[c] = (frame[i] != change[i]) | (frame[i + 800] != change[i + 800]) |
-                      (frame[i + 1600] != change[i + 1600]);
-    }
+    const uint8_t* d0 = rowDiff[r % 3];
+    const uint8_t* d1 = rowDiff[(r + 1) % 3];
+    uint8_t* d2 = rowDiff[(r + 2) % 3];
+    diffRow(r + 2, d2);
+    uint8_t column[kFrameWidth + 1];
+    for (int c = 0; c <= kFrameWidth; ++c) column[c] = d0[c] | d1[c] | d2[c];
     int runStart = -1;
+    uint32_t* sync = change + r * kFrameWidth;
+    const uint32_t* source = frame + r * kFrameWidth;
     for (int c = 0; c < kFrameWidth - 1; ++c) {
-      const bool differs = (columnDiff[c] | columnDiff[c + 1] | columnDiff[c + 2]) != 0;
-      const int i = r * kFrameWidth + c;
-      change[i] = frame[i];
+      const bool differs = (column[c] | column[c + 1] | column[c + 2]) != 0;
+      sync[c] = source[c];
       if (differs && c < kFrameWidth - 2) {
         s.rebuild(c, r);
         if (runStart < 0) runStart = c;
       } else if (runStart >= 0) {
-        s.reduceRun(runStart, c - 1, r);
+        s.markRun(runStart, c - 1, r);
         runStart = -1;
       }
     }
-    if (runStart >= 0) s.reduceRun(runStart, kFrameWidth - 3, r);
+    if (runStart >= 0) s.markRun(runStart, kFrameWidth - 3, r);
   }
-  s.resolve();
+  s.reduceMarkedRows();
 }
 
 void ktscrHtoSCREEN(Display& d, PlatWindow* window) {
