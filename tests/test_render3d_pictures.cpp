@@ -45,6 +45,11 @@ TEST(ModelPictures, FiftyWheelPicturesFromTheDataSet) {
   if (!std::filesystem::exists(runtime / "data/numi/3dktw88f.b26")) {
     GTEST_SKIP() << "no generated data set in " << runtime;
   }
+  // The digit textures are magnified: without the magnifier's patterns they
+  // come out black.
+  if (!std::filesystem::exists(runtime / "data/sys/hrm.000")) {
+    GTEST_SKIP() << "no magnifier patterns in " << runtime;
+  }
   std::filesystem::current_path(runtime);
   AllocateFrameBuffer();
   initPictureBank(gBank);

@@ -65,19 +65,22 @@ void blendInto(World3D& world, int factor, int dest, int source) {
     const int64_t dFirst = dpatch.word[kPatchFirstVertex];
     const int64_t sFirst = spatch.word[kPatchFirstVertex];
     const int64_t nv = patchVertexCount(dpatch.word[kPatchSideMinus2]);
-    for (int64_t m = 0; m < nv; ++m) {
-      const int64_t v = dFirst + m, u = sFirst + m;
-      if (v < 0 || u < 0 || v > kMaxVertexIndex || u > kMaxVertexIndex) break;
-      int32_t* dst[3] = {&world.vertexFirst[v], &world.vertexSecond[v], &world.vertexThird[v]};
-      const int32_t src[3] = {world.vertexFirst[u], world.vertexSecond[u], world.vertexThird[u]};
-      for (int c = 0; c < 3; ++c) {
-        if (w == 2048) {
-          *dst[c] = src[c];
-        } else {
-          // The difference of two coordinates times 2048 can pass 2^31.
-          const int64_t diff = int64_t(src[c]) - *dst[c];
-          *dst[c] = clampToInt32(*dst[c] + ((diff * w) >> 11));
-        }
+    if (dFirst < 0 || sFirst < 0) continue;
+    // Both ranges end inside the store.
+    const int64_t count = std::min(nv, int64_t(kMaxVertexIndex) + 1 - std::max(dFirst, sFirst));
+    if (count <= 0) continue;
+    std::vector<int32_t>* coords[3] = {&world.vertexFirst, &world.vertexSecond, &world.vertexThird};
+    for (std::vector<int32_t>* c : coords) {
+      int32_t* dst = c->data() + dFirst;
+      const int32_t* src = c->data() + sFirst;
+      if (w == 2048) {
+        std::copy(src, src + count, dst);
+        continue;
+      }
+      for (int64_t m = 0; m < count; ++m) {
+        // The difference of two coordinates times 2048 can pass 2^31.
+        const int64_t diff = int64_t(src[m]) - dst[m];
+        dst[m] = clampToInt32(dst[m] + ((diff * w) >> 11));
       }
     }
   }
@@ -188,15 +191,21 @@ int loadModel(World3D& world, const char* path) {
     // dropped, and the renderer skips such patches.
     patch.word[kPatchFirstVertex] = int32_t(std::min<int64_t>(base, kMaxVertexIndex + 1));
     const int64_t nv = patchVertexCount(hd[2]);
-    for (int64_t m = 0; m < nv; ++m) {
-      const int64_t dst = base + m;
-      if (dst > kMaxVertexIndex) break;
-      // A header may point past the vertices the file holds: those read zero.
-      const int64_t src = int64_t(hd[1]) + m;
-      const bool inFile = src >= 0 && src < kMaxFileVertices;
-      world.vertexFirst[dst] = inFile ? world.fileFirst[src] : 0;
-      world.vertexSecond[dst] = inFile ? world.fileSecond[src] : 0;
-      world.vertexThird[dst] = inFile ? world.fileThird[src] : 0;
+    // Vertices whose store index would pass the store are dropped; file
+    // vertices a header points to beyond what the file holds read zero.
+    const int64_t count = std::clamp<int64_t>(int64_t(kMaxVertexIndex) + 1 - base, 0, nv);
+    const int64_t src0 = hd[1];
+    const int64_t from = std::clamp<int64_t>(-src0, 0, count);                  // first m in the file
+    const int64_t to = std::clamp<int64_t>(kMaxFileVertices - src0, from, count);  // end of that range
+    const std::vector<int32_t>* fileCoords[3] = {&world.fileFirst, &world.fileSecond, &world.fileThird};
+    std::vector<int32_t>* storeCoords[3] = {&world.vertexFirst, &world.vertexSecond, &world.vertexThird};
+    for (int c = 0; c < 3; ++c) {
+      int32_t* dst = storeCoords[c]->data() + base;
+      std::fill(dst, dst + count, 0);
+      if (to > from) {
+        const int32_t* src = fileCoords[c]->data() + src0;
+        std::copy(src + from, src + to, dst + from);
+      }
     }
     base = std::min<int64_t>(base + nv, int64_t(kMaxVertexIndex) + 1);
   }
@@ -223,13 +232,16 @@ void loadMaterial(World3D& world, const char* path, int slot, int magnifyFlag, i
   std::fill(world.workPicture.begin(), world.workPicture.end(), 0u);
   platSeek(fd, 10, kPlatSeekSet);
   static uint8_t row[3 * 32768];
-  for (int32_t y = h - 1; y >= 0; --y) {
+  // Rows are stored bottom first; those lying wholly beyond the working
+  // picture are skipped with one seek.
+  int32_t y = h - 1;
+  if (w > 0) {
+    const int32_t firstKept = std::min<int32_t>(h - 1, (kWorkPicturePixels - 1) / w);
+    platSeek(fd, int64_t(h - 1 - firstKept) * w * 3, kPlatSeekCur);
+    y = firstKept;
+  }
+  for (; y >= 0; --y) {
     const int64_t rowStart = int64_t(w) * y;
-    if (rowStart > kWorkPicturePixels - 1) {
-      // The whole row lies beyond the working picture: skip its bytes.
-      platSeek(fd, int64_t(w) * 3, kPlatSeekCur);
-      continue;
-    }
     const int got = readFully(fd, row, w * 3) / 3;
     for (int32_t x = 0; x < got; ++x) {
       const int64_t i = rowStart + x;
@@ -275,17 +287,15 @@ void loadMaterial(World3D& world, const char* path, int slot, int magnifyFlag, i
     world.planeBlue[i] = uint8_t(px >> 16);
   }
   const int32_t first = world.texelCount + 1;
-  for (int64_t i = 0; i < total; ++i) {
-    const int64_t t = int64_t(first) + i;
-    if (t > kMaxTexelIndex) break;
-    // Texels beyond the planes have no colour: black.
-    if (i < kPlaneSize) {
-      world.texels[t] = Texel{uint8_t(world.planeRed[i] >> 1), uint8_t(world.planeGreen[i] >> 1),
-                              uint8_t(world.planeBlue[i] >> 1)};
-    } else {
-      world.texels[t] = Texel{0, 0, 0};
-    }
+  // Texels past the store are dropped; those past the planes have no colour.
+  const int64_t stored = std::clamp<int64_t>(int64_t(kMaxTexelIndex) - first + 1, 0, total);
+  const int64_t coloured = std::min<int64_t>(stored, kPlaneSize);
+  Texel* out = world.texels.data() + first;
+  for (int64_t i = 0; i < coloured; ++i) {
+    out[i] = Texel{uint8_t(world.planeRed[i] >> 1), uint8_t(world.planeGreen[i] >> 1),
+                   uint8_t(world.planeBlue[i] >> 1)};
   }
+  std::fill(out + coloured, out + stored, Texel{0, 0, 0});
   TextureRecord& rec = world.textures[slot];
   std::memset(&rec, 0, sizeof rec);
   rec.word[kTexFirst] = first;

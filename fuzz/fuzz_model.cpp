@@ -1,0 +1,51 @@
+// Model files of any content: the loader must keep to its stores, and a
+// render of whatever it loaded must keep to the grid, the sample buffer and
+// the frame.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "display/frame_buffer.h"
+#include "pictures/magnifier.h"
+#include "render3d/voxel_renderer.h"
+#include "render3d/world3d.h"
+
+namespace {
+
+const std::string& scratchPath() {
+  static const std::string path = "/tmp/ru_fuzz_model_" + std::to_string(getpid()) + ".b26";
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = false;
+  if (!started) {
+    AllocateFrameBuffer();
+    startWorld3D(gWorld3D, gVoxelRenderer);
+    started = true;
+  }
+  {
+    std::ofstream out(scratchPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  }
+  reset3D(gWorld3D);
+  // Two objects from the same file, the second blended into the first, as the
+  // program does with its wheel.
+  const int a = loadModel(gWorld3D, scratchPath().c_str());
+  const int b = loadModel(gWorld3D, scratchPath().c_str());
+  blendObject(gWorld3D, a, b, b, 3);
+  setObjectVisible(gWorld3D, a, -1);
+  moveObject(gWorld3D, a, 1, 1800);
+  // The grid size comes from the input's length so that small and large grids
+  // both get their share.
+  const int grid = 25 + int(size % 51);
+  setRenderParams(gVoxelRenderer, 18, 0, 2, grid, 113, 30, -5, 15, 31, 31, 31);
+  setObjectShade(gWorld3D, gVoxelRenderer, a, int(size % 11), int(size & 1), int(size & 2));
+  renderToFrame(gVoxelRenderer, gWorld3D, 790 - int(size % 40), 590 - int(size % 30), 60);
+  return 0;
+}
