@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "display/frame_buffer.h"
 #include "pictures/draw.h"
@@ -191,6 +193,44 @@ TEST_F(DrawTest, BlendModesCombineExactly) {
     draw(gBank, 1, 0, 0);
     resetBlend(gBank);
     EXPECT_EQ(at(0, 0), c.expected) << c.name;
+  }
+}
+
+TEST_F(DrawTest, WideRowsBlendLikeSinglePixels) {
+  // Every alpha value against varied colours, in rows long enough for the
+  // four-pixel path, checked against the per-pixel formulas.
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  createBlank(gBank, 1, 259, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 259; ++x) setPixel(gBank, 1, x, y, uint32_t(x % 256) << 24 | (next() >> 8));
+  std::vector<uint32_t> under(kFramePixelCount);
+  for (uint32_t& p : under) p = next();
+  struct Mode { int blend; uint32_t limit; };
+  for (const Mode m : {Mode{1000, 255}, Mode{100, 100}, Mode{254, 254}, Mode{-1, 0}}) {
+    std::copy(under.begin(), under.end(), gFrameBuffer);
+    if (m.blend != 1000) setBlend(gBank, m.blend);
+    draw(gBank, 1, 3, 7);
+    resetBlend(gBank);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 259; ++x) {
+        const uint32_t sp = pixel(gBank, 1, x, y), d = under[(y + 7) * kFrameWidth + x + 3];
+        uint32_t want = 0;
+        if (m.blend == -1) {
+          for (int sh = 0; sh < 32; sh += 8)
+            want |= std::min(255u, ((sp >> sh) & 0xFF) + ((d >> sh) & 0xFF)) << sh;
+        } else {
+          const uint32_t a = std::min(sp >> 24, m.limit);
+          if (a == 255) want = sp;
+          else if (a == 0) want = d;
+          else {
+            want = a << 24;
+            for (int sh = 0; sh < 24; sh += 8)
+              want |= ((((sp >> sh) & 0xFF) * a + ((d >> sh) & 0xFF) * (255 - a)) >> 8) << sh;
+          }
+        }
+        ASSERT_EQ(at(x + 3, y + 7), want) << "blend " << m.blend << " at " << x << "," << y;
+      }
   }
 }
 

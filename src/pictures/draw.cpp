@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/frame_buffer.h"
 
 namespace {
@@ -36,10 +40,49 @@ inline uint32_t addSaturated(uint32_t s, uint32_t d) {
   return out;
 }
 
+#if defined(__SSE2__)
+// Four pixels of the alpha blend at once, exactly as blendColour: each
+// channel widened to 16 bits, where s * a + d * (255 - a) <= 65025 fits.
+inline __m128i blendFour(__m128i s, __m128i d, __m128i limit) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = _mm_min_epi16(_mm_srli_epi32(s, 24), limit);  // per 32-bit lane, 0 ... 255
+  const __m128i full = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+  const __m128i none = _mm_cmpeq_epi32(a, zero);
+  const int fullMask = _mm_movemask_epi8(full), noneMask = _mm_movemask_epi8(none);
+  if (noneMask == 0xFFFF) return d;
+  if (fullMask == 0xFFFF) return s;
+  // a broadcast to the four 16-bit channels of each pixel.
+  const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  const __m128i aLo = _mm_unpacklo_epi32(a2, a2), aHi = _mm_unpackhi_epi32(a2, a2);
+  const __m128i k255 = _mm_set1_epi16(255);
+  const __m128i lo = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), aLo),
+                    _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, aLo))),
+      8);
+  const __m128i hi = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), aHi),
+                    _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, aHi))),
+      8);
+  const __m128i colour = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+  const __m128i blended = _mm_or_si128(colour, _mm_slli_epi32(a, 24));
+  // Fully opaque lanes take s, transparent ones keep d.
+  const __m128i partial = _mm_andnot_si128(_mm_or_si128(full, none), blended);
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(full, s), _mm_and_si128(none, d)), partial);
+}
+#endif
+
 // One clipped row of the straight draw in the current blend mode.
 void blendRow(const PictureBank& bank, uint32_t* dst, const uint32_t* src, int count) {
+  int i = 0;
   if (bank.additive) {
-    for (int i = 0; i < count; ++i) dst[i] = addSaturated(src[i], dst[i]);
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(s, d));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = addSaturated(src[i], dst[i]);
     return;
   }
   if (bank.alphaLimit == 513) {
@@ -48,7 +91,15 @@ void blendRow(const PictureBank& bank, uint32_t* dst, const uint32_t* src, int c
   }
   const uint32_t limit = uint32_t(std::clamp<int32_t>(bank.alphaLimit, 0, 255));
   if (limit == 0) return;
-  for (int i = 0; i < count; ++i) {
+#if defined(__SSE2__)
+  const __m128i limit4 = _mm_set1_epi32(int(limit));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blendFour(s, d, limit4));
+  }
+#endif
+  for (; i < count; ++i) {
     const uint32_t s = src[i];
     uint32_t a = s >> 24;
     if (a > limit) a = limit;
@@ -289,7 +340,18 @@ void stepLine(LineWalk& w) {
 
 void clearScreen(uint32_t colour) {
   if (gFrameBuffer == nullptr) return;
-  std::fill(gFrameBuffer, gFrameBuffer + kFramePixelCount, colour);
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(int(colour));
+  for (; i + 16 <= kFramePixelCount; i += 16) {
+    auto* p = reinterpret_cast<__m128i*>(gFrameBuffer + i);
+    _mm_storeu_si128(p, four);
+    _mm_storeu_si128(p + 1, four);
+    _mm_storeu_si128(p + 2, four);
+    _mm_storeu_si128(p + 3, four);
+  }
+#endif
+  for (; i < kFramePixelCount; ++i) gFrameBuffer[i] = colour;
 }
 
 void fillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
