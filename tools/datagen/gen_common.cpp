@@ -95,23 +95,30 @@ void glowLine(Img& im, int x1, int y1, int x2, int y2, uint32_t c, int halo) {
     if (e2 <= dx) { err += dx; y1 += sy; }
   }
   if (halo > 0) {
-    Img mask = makeImg(im.w, im.h);
-    std::fill(mask.px.begin(), mask.px.end(), 0u);
-    for (auto [px, py] : pts)
-      for (int y = py - halo; y <= py + halo; ++y)
-        for (int x = px - halo; x <= px + halo; ++x) {
-          if (x < 0 || y < 0 || x >= im.w || y >= im.h) continue;
-          int d2 = (x - px) * (x - px) + (y - py) * (y - py);
-          if (d2 > halo * halo) continue;
-          uint32_t w = static_cast<uint32_t>(160 - d2 * 150 / (halo * halo + 1));
-          uint32_t& m = mask.px[static_cast<size_t>(y) * im.w + x];
-          if (w > m) m = w;
+    // strongest halo weight per pixel, over the line's bounding box only
+    int bx0 = std::max(0, std::min(pts.front().first, pts.back().first) - halo);
+    int by0 = std::max(0, std::min(pts.front().second, pts.back().second) - halo);
+    int bx1 = std::min(im.w - 1, std::max(pts.front().first, pts.back().first) + halo);
+    int by1 = std::min(im.h - 1, std::max(pts.front().second, pts.back().second) + halo);
+    if (bx1 >= bx0 && by1 >= by0) {
+      int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
+      std::vector<int> mask(static_cast<size_t>(bw) * bh, 0);
+      for (auto [px, py] : pts)
+        for (int y = py - halo; y <= py + halo; ++y)
+          for (int x = px - halo; x <= px + halo; ++x) {
+            if (x < bx0 || y < by0 || x > bx1 || y > by1) continue;
+            int d2 = (x - px) * (x - px) + (y - py) * (y - py);
+            if (d2 > halo * halo) continue;
+            int w = 160 - d2 * 150 / (halo * halo + 1);
+            int& m = mask[static_cast<size_t>(y - by0) * bw + (x - bx0)];
+            if (w > m) m = w;
+          }
+      for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+          int m = mask[static_cast<size_t>(y) * bw + x];
+          if (m) addLightW(im, bx0 + x, by0 + y, c, m / 2);
         }
-    for (int y = 0; y < im.h; ++y)
-      for (int x = 0; x < im.w; ++x) {
-        uint32_t m = mask.px[static_cast<size_t>(y) * im.w + x];
-        if (m) addLightW(im, x, y, c, static_cast<int>(m) / 2);
-      }
+    }
   }
   for (auto [px, py] : pts) addLightW(im, px, py, c, 256);
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string trim(const std::string& s) {
+std::string mapTrim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string::npos) return "";
   size_t b = s.find_last_not_of(" \t\r");
@@ -49,7 +49,7 @@ struct Legend {
 
 bool parseLegend(const std::string& text, Legend& lg, std::string& err) {
   for (const std::string& raw : splitLines(text)) {
-    std::string l = trim(raw);
+    std::string l = mapTrim(raw);
     if (l.empty() || l[0] == '#') continue;
     if (l.rfind("zone ", 0) == 0) {
       char name[64];
@@ -124,11 +124,11 @@ bool BuildMap(const std::string& assets, GenMap& m, std::string& err) {
         art.push_back(raw);
         continue;
       }
-      std::string l = trim(raw);
+      std::string l = mapTrim(raw);
       if (l.empty() || l[0] == '#') continue;
       if (l == "map:") inMap = true;
       else if (l.rfind("level ", 0) == 0) lv.number = std::atoi(l.c_str() + 6);
-      else if (l.rfind("zone ", 0) == 0) zone = trim(l.substr(5));
+      else if (l.rfind("zone ", 0) == 0) zone = mapTrim(l.substr(5));
       else if (l.rfind("at ", 0) == 0) {
         if (std::sscanf(l.c_str(), "at %d %d", &atCol, &atRow) != 2) atCol = -1;
       } else {
@@ -136,7 +136,7 @@ bool BuildMap(const std::string& assets, GenMap& m, std::string& err) {
         return false;
       }
     }
-    while (!art.empty() && trim(art.back()).empty()) art.pop_back();
+    while (!art.empty() && mapTrim(art.back()).empty()) art.pop_back();
     if (!lg.zones.count(zone)) {
       err = n + ": unknown zone '" + zone + "'";
       return false;
@@ -308,7 +308,7 @@ bool WriteMap(const std::string& outDir, const std::string& assets, bool force) 
   std::string old, stamp;
   if (!force && gen::readFile(path, old)) {
     gen::readFile(stampPath, stamp);
-    stamp = trim(stamp);
+    stamp = mapTrim(stamp);
     std::string oldHash = hashText(old);
     if (old != text && oldHash != stamp) {
       std::fprintf(stderr,

@@ -99,7 +99,7 @@ bool Utf8ToCp866(const std::string& in, std::string& out) {
   return true;
 }
 
-static std::string trim(const std::string& s) {
+static std::string textTrim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string::npos) return "";
   size_t b = s.find_last_not_of(" \t\r");
@@ -116,7 +116,7 @@ bool ParseTextSource(const std::string& source, const std::string& name, std::ve
     std::string line = source.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    std::string t = trim(line);
+    std::string t = textTrim(line);
     if (t.empty() || t[0] == '#') continue;
     size_t sp = 0;
     while (sp < t.size() && t[sp] >= '0' && t[sp] <= '9') ++sp;
@@ -126,11 +126,11 @@ bool ParseTextSource(const std::string& source, const std::string& name, std::ve
     }
     TextEntry e;
     e.number = std::atoi(t.substr(0, sp).c_str());
-    std::string rest = trim(t.substr(sp + 1));
+    std::string rest = textTrim(t.substr(sp + 1));
     size_t tilde = rest.find('~');
     if (tilde != std::string::npos) {
-      e.text2 = trim(rest.substr(tilde + 1));
-      rest = trim(rest.substr(0, tilde));
+      e.text2 = textTrim(rest.substr(tilde + 1));
+      rest = textTrim(rest.substr(0, tilde));
     }
     e.text1 = rest;
     // "|" is the line break of the game's text box: a carriage return

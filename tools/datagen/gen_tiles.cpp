@@ -254,9 +254,9 @@ Img torchDeco() {
   Img im = gen::makeImg(50, 50);
   gen::glowLine(im, 25, 49, 25, 26, gen::rgb(120, 90, 60), 1);
   gen::glowDot(im, 25, 18, 12, gen::rgb(200, 120, 30));
-  for (int y = 12; y <= 24; ++y)
-    for (int x = 20; x <= 30; ++x)
-      if ((x - 25) * (x - 25) * 2 + (y - 18) * (y - 18) <= 40) gen::put(im, x, y, gen::rgb(255, 240, 200));
+  for (int y = 8; y <= 30; ++y)
+    for (int x = 17; x <= 33; ++x)
+      if (2 * (x - 25) * (x - 25) + (y - 19) * (y - 19) <= 100) gen::put(im, x, y, gen::rgb(255, 240, 200));
   return im;
 }
 

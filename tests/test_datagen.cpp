@@ -1,0 +1,424 @@
+// The generator's own writers run into the test's scratch folder, and every
+// file is read back through the program's readers: the keyed-file reader,
+// ktReadPic. The writers' sources are compiled into this test directly.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "../tools/datagen/gen_common.cpp"
+#include "../tools/datagen/gen_fonts.cpp"
+#include "../tools/datagen/gen_map.cpp"
+#include "../tools/datagen/gen_screens.cpp"
+#include "../tools/datagen/gen_settings.cpp"
+#include "../tools/datagen/gen_texts.cpp"
+#include "../tools/datagen/gen_tiles.cpp"
+#include "../tools/datagen/gen_world.cpp"
+#include "datafiles/keyed_file.h"
+#include "pictures/picture_file.h"
+
+namespace {
+
+const std::string kAssets = std::string(RU_SOURCE_DIR) + "/assets";
+
+struct Pic {
+  int result = 0;
+  uint32_t* px = nullptr;
+  int32_t w = 0, h = 0;
+  explicit Pic(const std::string& path) { result = ktReadPic(path.c_str(), &px, &w, &h); }
+  ~Pic() { std::free(px); }
+  Pic(const Pic&) = delete;
+  Pic& operator=(const Pic&) = delete;
+  uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+  int sum(int x, int y) const {
+    uint32_t c = at(x, y);
+    return static_cast<int>(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255));
+  }
+};
+
+void makeDirs(const std::string& root) {
+  for (const char* sub : {"", "/ini", "/data", "/data/sys", "/data/numi"}) mkdir((root + sub).c_str(), 0755);
+}
+
+// Runs the writers once into the scratch folder (the working directory), so
+// the program's readers find the files by their usual relative paths.
+class DataSet : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    makeDirs(".");
+    ok_ = WriteSettings(".") && WriteTexts(".", kAssets) && WriteFonts(".") && WriteScreens(".") &&
+          WriteTiles(".") && WriteBackgrounds(".") && WriteWorldPictures(".") && WriteMap(".", kAssets, true);
+  }
+  void SetUp() override { ASSERT_TRUE(ok_) << "a writer failed; see stderr"; }
+  static bool ok_;
+};
+bool DataSet::ok_ = false;
+
+TEST_F(DataSet, SettingsReadBackWindowedDesktopNoLogSoundOn) {
+  struct Case {
+    int record, v1, v2;
+  } cases[] = {{0, 0, 0}, {5, 1, 0}, {6, 0, 0}, {13, 1, 0}};
+  for (const Case& c : cases) {
+    Lookup(gKeyedFile, c.record, "ini/main.ini");
+    EXPECT_EQ(gKeyedFile.number, c.record);
+    EXPECT_EQ(gKeyedFile.values[0], c.v1) << "record " << c.record;
+    EXPECT_EQ(gKeyedFile.values[1], c.v2) << "record " << c.record;
+  }
+  Lookup(gKeyedFile, 6, "ini/main.ini");
+  EXPECT_EQ(gKeyedFile.text1, "Write log   (0 or 1)");
+}
+
+// Lines the text box makes of a text at a given wrap width and advance, as
+// the box builds them (a word that would reach the width starts a new line;
+// a carriage return ends a line). Returns -1 when a single word is too wide,
+// since the box then stops drawing.
+int boxLines(const std::string& text, int width, int advance) {
+  int lines = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t len = 0;
+    for (;;) {
+      size_t end = start + len;
+      if (end >= text.size()) break;
+      size_t w = end;
+      while (w < text.size() && text[w] != ' ' && text[w] != '\r') ++w;
+      if (w < text.size()) ++w;  // the space or carriage return belongs to the word
+      size_t wordLen = w - end;
+      if (static_cast<int>((len + wordLen) * advance) >= width) break;
+      len += wordLen;
+      if (w >= text.size() || text[w - 1] == '\r') break;
+    }
+    if (len == 0) return -1;
+    start += len;
+    ++lines;
+  }
+  return lines;
+}
+
+TEST(TextBoxModel, MatchesTheBoxRules) {
+  EXPECT_EQ(boxLines("abcd efgh ijkl", 100, 10), 2);
+  EXPECT_EQ(boxLines("ab\rcd", 1000, 10), 2);
+  EXPECT_EQ(boxLines("abcdefghijklmnop", 100, 10), -1);
+}
+
+// Where each group of texts is drawn: its record numbers, the box width and
+// the most lines that show there.
+struct TextPlace {
+  const char* what;
+  std::vector<int> records;
+  int width;
+  int maxLines;
+};
+
+std::vector<TextPlace> textPlaces() {
+  std::vector<TextPlace> p;
+  p.push_back({"dialog window", {}, 380, 6});
+  for (int t : {200, 206, 213, 215, 217, 219, 221, 223, 226}) p.back().records.push_back(t);
+  for (int t = 227; t <= 293; t += 2) p.back().records.push_back(t);
+  p.back().records.push_back(301);
+  p.push_back({"message strip", {202, 204, 208, 210, 225}, 380, 6});
+  p.push_back({"dialog body", {}, 480, 5});
+  for (int t : {201, 207, 216, 218, 220, 222, 224}) p.back().records.push_back(t);
+  for (int t = 228; t <= 294; t += 2) p.back().records.push_back(t);
+  p.back().records.push_back(302);
+  p.push_back({"entry", {}, 480, 1});
+  for (int t : {100, 101, 102, 108, 109}) p.back().records.push_back(t);
+  for (int t = 113; t <= 147; ++t) p.back().records.push_back(t);
+  p.push_back({"book page", {29}, 280, 11});
+  for (int e = 0; e <= 14; ++e) p.back().records.push_back(40 + e);
+  for (int e = 21; e <= 26; ++e) p.back().records.push_back(40 + e);
+  for (int e = 37; e <= 46; ++e) p.back().records.push_back(40 + e);
+  p.push_back({"book intro", {30}, 795, 3});
+  p.push_back({"end screen", {300}, 495, 30});
+  p.push_back({"editor help", {4}, 370, 5});
+  return p;
+}
+
+TEST_F(DataSet, EveryTextIsThereFitsItsMapAndItsPlace) {
+  struct Lang {
+    const char* file;
+    int map;
+  } langs[] = {{"data/text1.txt", 1}, {"data/text2.txt", 3}};
+  for (const Lang& l : langs) {
+    for (const TextPlace& place : textPlaces())
+      for (int n : place.records) {
+        Lookup(gKeyedFile, n, l.file);
+        ASSERT_EQ(gKeyedFile.number, n) << l.file << " lacks record " << n;
+        const std::string t = gKeyedFile.text1;
+        std::string why;
+        EXPECT_TRUE(TextFitsMap(t, l.map, why)) << l.file << " " << n << ": " << why;
+        if (place.maxLines == 6) {  // a window text under 4 characters suppresses its dialog
+          EXPECT_GE(t.size(), 4u) << l.file << " " << n;
+        }
+        int lines = boxLines(t, place.width, 9);
+        EXPECT_GE(lines, 1) << l.file << " " << n << " has a word too wide for the " << place.what;
+        EXPECT_LE(lines, place.maxLines) << l.file << " " << n << " is too long for the " << place.what;
+      }
+    // the title line (second text of record 0) and the panel labels
+    Lookup(gKeyedFile, 0, l.file);
+    EXPECT_EQ(boxLines(gKeyedFile.text2, 680, 9), 1) << l.file;
+    for (int n : {20, 21}) {
+      Lookup(gKeyedFile, n, l.file);
+      EXPECT_LE(gKeyedFile.text1.size(), 12u) << l.file << " label " << n;
+    }
+  }
+  // The loading text is centred at 9 pixels a character from x 370.
+  Lookup(gKeyedFile, 2, "data/text1.txt");
+  EXPECT_GE(370 - static_cast<int>(gKeyedFile.text1.size()) * 9 / 2, 0);
+}
+
+TEST_F(DataSet, LanguagesHoldTheSameRecords) {
+  std::string ru, en;
+  ASSERT_TRUE(gen::readFile(kAssets + "/texts/ru.txt", ru));
+  ASSERT_TRUE(gen::readFile(kAssets + "/texts/en.txt", en));
+  std::vector<TextEntry> a, b;
+  ASSERT_TRUE(ParseTextSource(ru, "ru", a));
+  ASSERT_TRUE(ParseTextSource(en, "en", b));
+  std::set<int> na, nb;
+  for (auto& e : a) na.insert(e.number);
+  for (auto& e : b) nb.insert(e.number);
+  EXPECT_EQ(na, nb);
+}
+
+TEST(TextChecks, RefuseWhatTheMapCannotDraw) {
+  struct Case {
+    const char* text;
+    int map;
+    bool fits;
+  } cases[] = {
+      {"HELLO WORLD.", 3, true},     {"HELLO, WORLD", 3, false},  // the comma separates records
+      {"ONE\rTWO", 3, true},         {"A+B", 3, false},           // "+" only in map 1
+      {"A>B", 3, true},              {"A>B", 1, false},           {"100$", 2, true},
+      {"100$", 3, false},            {"abc", 1, false},           // Latin falls to map 1's default
+      {"\x80\xa0\xe0\xf1 12:30", 1, true},                        // А а р ё
+      {"\xf2", 1, false},                                           // beyond the letters
+      {"!", 2, false},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(TextFitsMap(c.text, c.map, why), c.fits) << '"' << c.text << "\" map " << c.map;
+  }
+}
+
+TEST(TextChecks, Cp866Conversion) {
+  std::string out;
+  ASSERT_TRUE(Utf8ToCp866("АЯаярЁё A1", out));
+  EXPECT_EQ(out, std::string("\x80\x9f\xa0\xef\xe0\xf0\xf1 A1"));
+  EXPECT_FALSE(Utf8ToCp866("caf\xc3\xa9", out));  // é has no place in the code page
+  EXPECT_FALSE(Utf8ToCp866("\xd0", out));         // cut-off sequence
+}
+
+TEST(TextChecks, SourceParsing) {
+  std::vector<TextEntry> e;
+  ASSERT_TRUE(ParseTextSource("# note\n7 ONE|TWO ~ SECOND\n\n8 X\n", "t", e));
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].number, 7);
+  EXPECT_EQ(e[0].text1, "ONE\rTWO");
+  EXPECT_EQ(e[0].text2, "SECOND");
+  EXPECT_EQ(e[1].text2, " ");
+  std::vector<TextEntry> dup;
+  EXPECT_FALSE(ParseTextSource("7 A\n7 B\n", "t", dup));
+  std::vector<TextEntry> bad;
+  EXPECT_FALSE(ParseTextSource("seven A\n", "t", bad));
+}
+
+TEST_F(DataSet, FontsCoverEveryGlyphTheirMapReaches) {
+  struct Font {
+    const char* file;
+    int map, frames, blank;
+  } fonts[] = {{"data/txtrs_c.900", 1, 57, 16}, {"data/txtrs_c.905", 2, 39, 38}, {"data/txtrs_c.906", 3, 46, 42}};
+  for (const Font& f : fonts) {
+    Pic p(f.file);
+    ASSERT_EQ(p.result, 4) << f.file;
+    EXPECT_EQ(p.h, 11);
+    EXPECT_EQ(p.w, 11 * f.frames);
+    auto lit = [&](int g) {
+      int n = 0;
+      for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 11; ++x) n += p.sum(g * 11 + x, y) > 600;
+      return n;
+    };
+    EXPECT_EQ(lit(f.blank), 0) << f.file << ": the space must draw nothing";
+    for (int c = 33; c < 256; ++c) {
+      int g = GlyphOf(f.map, static_cast<unsigned char>(c));
+      if (g >= 0) {
+        EXPECT_GT(lit(g), 2) << f.file << " byte " << c;
+      }
+    }
+  }
+  // The palette maps index 255 to 252 in every channel.
+  Pic p("data/txtrs_c.906");
+  ASSERT_EQ(p.result, 4);
+  uint32_t brightest = 0;
+  for (int i = 0; i < p.w * p.h; ++i) brightest = std::max(brightest, p.px[i] & 0xFFFFFF);
+  EXPECT_EQ(brightest, 0xFCFCFCu);
+}
+
+TEST_F(DataSet, PicturesHaveTheirSizes) {
+  struct Case {
+    const char* file;
+    int w, h;
+  } cases[] = {{"data/load2.kt1", 800, 600},  {"data/gampic5.kt1", 800, 600}, {"data/back.kt1", 1600, 2400},
+               {"data/sky800.kt1", 800, 600}, {"data/cutmask.kt1", 50, 50}};
+  for (const Case& c : cases) {
+    Pic p(c.file);
+    ASSERT_EQ(p.result, 4) << c.file;
+    EXPECT_EQ(p.w, c.w) << c.file;
+    EXPECT_EQ(p.h, c.h) << c.file;
+  }
+  // The cut mask keeps the middle and drops the corner triangles the debris takes.
+  Pic m("data/cutmask.kt1");
+  ASSERT_EQ(m.result, 4);
+  EXPECT_EQ(m.sum(0, 0), 0);
+  EXPECT_EQ(m.sum(49, 49), 0);
+  EXPECT_GT(m.sum(20, 20), 0);
+}
+
+TEST_F(DataSet, TileListNamesReadableTilesWithEveryKind) {
+  Lookup(gKeyedFile, 0, "data/files2d.txt");
+  const int n = gKeyedFile.values[0];
+  ASSERT_EQ(n, 99);
+  std::set<int> kinds;
+  for (int i = 1; i <= n; ++i) {
+    Lookup(gKeyedFile, 19 + i, "data/files2d.txt");
+    ASSERT_EQ(gKeyedFile.number, 19 + i);
+    kinds.insert(gKeyedFile.values[4]);
+    if (i >= 55 && i <= 98) {
+      EXPECT_EQ(gKeyedFile.values[0], 0) << "blank or marker tile " << i << " must not block";
+      continue;
+    }
+    Pic p(gKeyedFile.text1);
+    ASSERT_EQ(p.result, 4) << "tile " << i << " " << gKeyedFile.text1;
+    EXPECT_EQ(p.w, 50);
+    EXPECT_EQ(p.h, 50);
+  }
+  EXPECT_TRUE(kinds.count(1) && kinds.count(2) && kinds.count(3) && kinds.count(4));
+  // The border pictures and the decision tiles are solid ground.
+  for (int t : {3, 11, 12, 10, 46}) EXPECT_TRUE(TileIsSolid(t)) << t;
+  // Tiles with lights have enough bright pixels for at least one.
+  for (int t : {14, 21, 45}) {
+    Lookup(gKeyedFile, 19 + t, "data/files2d.txt");
+    ASSERT_NE(gKeyedFile.values[5], 0) << t;
+    Pic p(gKeyedFile.text1);
+    ASSERT_EQ(p.result, 4);
+    int bright = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 50; ++x) {
+        uint32_t c = p.at(x, y);
+        bright += ((c >> 16) & 255) > 135 && ((c >> 8) & 255) > 135 && (c & 255) > 135;
+      }
+    EXPECT_GT(bright, 110) << "tile " << t;
+  }
+}
+
+TEST_F(DataSet, MapReadsBackAsBuilt) {
+  GenMap built;
+  std::string err;
+  ASSERT_TRUE(BuildMap(kAssets, built, err)) << err;
+  Open(gKeyedFile, "data/level.txt");
+  int found = 0;
+  bool same = true;
+  for (int r = 1; r <= 8000; ++r) {
+    Find(gKeyedFile, r);
+    if (gKeyedFile.number != r) break;
+    ++found;
+    int row = (r - 1) / 20, g = (r - 1) % 20;
+    for (int k = 0; k < 10; ++k) {
+      int i = 10 * g + k + 200 * row;
+      int v = gKeyedFile.values[k];
+      same = same && (v % 256) == built.tile[i] && (v / 256) % 256 == built.attr[i];
+    }
+  }
+  Close(gKeyedFile);
+  EXPECT_EQ(found, 8000);
+  EXPECT_TRUE(same);
+  Lookup(gKeyedFile, 8001, "data/level.txt");
+  EXPECT_EQ(gKeyedFile.number, kKeyedEndRecord);
+}
+
+// Each case breaks one thing the game relies on; the check must notice.
+TEST(MapChecks, CatchBrokenLayouts) {
+  GenMap good;
+  std::string err;
+  ASSERT_TRUE(BuildMap(kAssets, good, err)) << err;
+  ASSERT_TRUE(CheckMap(good, err)) << err;
+  auto findTile = [](const GenMap& m, int t) {
+    for (int i = 0; i < kMapCells; ++i)
+      if (m.tile[i] == t) return i;
+    return -1;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(GenMap&)> breakIt;
+  } cases[] = {
+      {"start blocked", [](GenMap& m) { m.tile[18 + 200 * 386] = 1; }},
+      {"final countdown placed", [](GenMap& m) { m.tile[18 + 200 * 385] = 72; }},
+      {"a marker type missing",
+       [&](GenMap& m) {
+         for (auto& t : m.tile)
+           if (t == 81) t = 0;
+       }},
+      {"decision tile of level 1 removed",
+       [&](GenMap& m) {
+         int i = findTile(m, 46);
+         m.tile[i] = 0;
+       }},
+      {"an arrival mark between two levels",
+       [&](GenMap& m) {
+         int i = findTile(m, 22);  // an exit: put a mark just above it
+         m.tile[i - 200] = 23;
+       }},
+  };
+  for (const Case& c : cases) {
+    GenMap m = good;
+    c.breakIt(m);
+    EXPECT_FALSE(CheckMap(m, err)) << c.name;
+  }
+}
+
+TEST(MapFile, EditorSavedMapIsKeptUnlessForced) {
+  const std::string dir = "mapkeep";
+  makeDirs(dir);
+  const std::string path = dir + "/data/level.txt";
+  ASSERT_TRUE(WriteMap(dir, kAssets, false));
+  std::string first;
+  ASSERT_TRUE(gen::readFile(path, first));
+  // Unchanged: written again, same bytes.
+  ASSERT_TRUE(WriteMap(dir, kAssets, false));
+  std::string again;
+  ASSERT_TRUE(gen::readFile(path, again));
+  EXPECT_EQ(first, again);
+  // The editor saves its own map: kept.
+  const std::string edited = "0,game level, ,0,0,0,0,0,0,0,0,0,0\n1, , ,5,0,0,0,0,0,0,0,0,0\n";
+  ASSERT_TRUE(gen::writeFile(path, edited));
+  ASSERT_TRUE(WriteMap(dir, kAssets, false));
+  ASSERT_TRUE(gen::readFile(path, again));
+  EXPECT_EQ(again, edited);
+  // Forced: replaced.
+  ASSERT_TRUE(WriteMap(dir, kAssets, true));
+  ASSERT_TRUE(gen::readFile(path, again));
+  EXPECT_EQ(again, first);
+  // Missing: written.
+  std::remove(path.c_str());
+  ASSERT_TRUE(WriteMap(dir, kAssets, false));
+  ASSERT_TRUE(gen::readFile(path, again));
+  EXPECT_EQ(again, first);
+}
+
+TEST(Determinism, SameSourcesSameBytes) {
+  const std::string a = "det_a", b = "det_b";
+  makeDirs(a);
+  makeDirs(b);
+  for (const std::string& d : {a, b}) ASSERT_TRUE(WriteFonts(d) && WriteTiles(d) && WriteTexts(d, kAssets));
+  for (const char* f : {"data/txtrs_c.900", "data/files2d.txt", "data/tl_lamp.kt1", "data/text1.txt"}) {
+    std::string x, y;
+    ASSERT_TRUE(gen::readFile(a + "/" + f, x)) << f;
+    ASSERT_TRUE(gen::readFile(b + "/" + f, y)) << f;
+    EXPECT_EQ(x, y) << f;
+  }
+}
+
+}  // namespace
