@@ -1,6 +1,4 @@
 // The bitmap reader over arbitrary bytes, sizes in the header included.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,7 +14,7 @@ void removeFile() { std::remove(gPath.c_str()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPath.empty()) {
-    gPath = "/tmp/fuzz_bmp." + std::to_string(getpid()) + ".bmp";
+    gPath = std::string(scratchFolder()) + "/fuzz_bmp." + std::to_string(getpid()) + ".bmp";
     std::atexit(removeFile);
   }
   if (writeInputFile(gPath.c_str(), data, size)) readAndCheckPicture(gPath.c_str());

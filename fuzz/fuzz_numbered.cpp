@@ -29,7 +29,8 @@ void removeFiles() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gDir.empty()) {
-    char dir[] = "/tmp/fuzz_numbered.XXXXXX";
+    std::string pattern = std::string(scratchFolder()) + "/fuzz_numbered.XXXXXX";
+    char* dir = pattern.data();
     if (mkdtemp(dir) == nullptr || getcwd(gHome, sizeof gHome) == nullptr) std::abort();
     gDir = dir;
     mkdir((gDir + "/data").c_str(), 0755);
