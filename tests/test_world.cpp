@@ -3,7 +3,9 @@
 // the death of squad members.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "display/display.h"
 #include "display/frame_buffer.h"
@@ -13,6 +15,17 @@
 #include "game/world_draw.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
+
+// Every allocation of this test program is counted, so that a frame's work
+// can be shown to allocate nothing.
+static long gAllocations = 0;
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -416,6 +429,31 @@ TEST_F(WorldTest, Level8SpecialTilesExplode) {
   EXPECT_GE(blasts, 8);
   const int type = game->objects[0].type;
   EXPECT_TRUE(type == 2 || type == 5 || type == 9) << type;
+}
+
+TEST_F(WorldTest, AFrameOfTheWorldAllocatesNothing) {
+  BuildWorldTables(*game);
+  ResetLights(*game);
+  for (int t = 1; t <= 99; ++t) Solid(519 + t, 50, 50, 0xFF404040u | t);
+  for (int r = 20; r < 34; ++r)
+    for (int c = 20; c < 38; ++c) Put(c, r, 1 + (c + r) % 98);
+  game->lightPoints[5][0][0] = 10;
+  game->levelNumber = 8;
+  SetPlayShafts(*game);
+  AddBlast(*game, 1200, 1200, 1);
+  BreakTile(*game, 22, 22, 0);
+  game->stormState = 3;
+  game->stormTime = 20;
+  const long before = gAllocations;
+  for (int f = 0; f < 10; ++f) {
+    DrawWorld(*game);
+    DrawTileLights(*game);
+    DrawLightShafts(*game);
+    DrawBlasts(*game);
+    DrawMarkers(*game);
+    StormStep(*game);
+  }
+  EXPECT_EQ(gAllocations, before);
 }
 
 }  // namespace
