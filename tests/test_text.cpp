@@ -81,6 +81,13 @@ TEST_F(TextTest, DrawTextAdvancesExceptAtLineEnds) {
   EXPECT_EQ(glyphAt(110, 50), -1);
   EXPECT_EQ(glyphAt(120, 50), 'b' - 32);
 
+  // Map 0 has no glyph below the space: a line feed draws nothing (a
+  // negative frame number would otherwise draw the whole strip).
+  clearScreen(0);
+  drawText(gBank, "\nb", 100, 50, kFont + 1, 1, 10, 0);
+  EXPECT_EQ(glyphAt(100, 50), 'b' - 32);
+  EXPECT_EQ(glyphAt(108, 50), -1);
+
   // Nothing for a font slot out of range or no text.
   clearScreen(0);
   drawText(gBank, "bc", 100, 50, -1, 1, 10, 2);

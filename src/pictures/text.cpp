@@ -81,8 +81,11 @@ void drawText(PictureBank& bank, const char* text, int x, int y, int fontSlot, i
   int64_t offset = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
     const int64_t gx = int64_t(x) + offset;
-    if (gx >= INT32_MIN && gx <= INT32_MAX)
-      drawScaled(bank, fontSlot, int(gx), y, glyphOf(*p, charMap), picture);
+    // Map 0 gives bytes below the space negative numbers: no glyph, not the
+    // whole font strip that a negative frame would draw.
+    const int glyph = glyphOf(*p, charMap);
+    if (glyph >= 0 && gx >= INT32_MIN && gx <= INT32_MAX)
+      drawScaled(bank, fontSlot, int(gx), y, glyph, picture);
     if (*p != 10 && *p != 13) offset += advance;
   }
 }
