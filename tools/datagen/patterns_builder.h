@@ -67,7 +67,7 @@ inline void buildPatterns(Pattern (&table)[kCount]) {
   std::memset(table, 0, sizeof table);
 
   // The pixel's own block.
-  table[100] = makePattern({20, 21, 19, 27, 27, 21, 26, 27}, {});
+  table[100] = makePattern({21, 20, 27, 19, 21, 27, 27, 26}, {});
 
   // Corner triangles, three pixels of one colour around the corner.
   table[0] = makePattern({26, 27, 30, 25, 26, 27, 28, 30}, {{1, 0}, {0, 1}});    // bottom right
