@@ -262,7 +262,13 @@ TEST_F(DataSet, PicturesHaveTheirSizes) {
     const char* file;
     int w, h;
   } cases[] = {{"data/load2.kt1", 800, 600},  {"data/gampic5.kt1", 800, 600}, {"data/back.kt1", 1600, 2400},
-               {"data/sky800.kt1", 800, 600}, {"data/cutmask.kt1", 50, 50}};
+               {"data/sky800.kt1", 800, 600}, {"data/cutmask.kt1", 50, 50},   {"data/curs3.kt1", 24, 24},
+               {"data/wnds1.kt1", 220, 66},   {"data/wndw.kt1", 200, 92},     {"data/bonwnd.kt1", 130, 56},
+               {"data/mentat1.kt1", 200, 190}, {"data/ma1.kt1", 200, 40},     {"data/ma4.kt1", 200, 40},
+               {"data/mentatf.kt1", 130, 160}, {"data/mentatf1.kt1", 130, 160}, {"data/mentatf2.kt1", 130, 160},
+               {"data/cloudb.kt1", 320, 130}, {"data/cloudm.kt1", 220, 90},   {"data/clouds.kt1", 140, 60},
+               {"data/enback.kt1", 90, 70},   {"data/enbord.kt1", 64, 64},    {"data/enhaz.kt1", 60, 60},
+               {"data/encom.kt1", 60, 60}};
   for (const Case& c : cases) {
     Pic p(c.file);
     ASSERT_EQ(p.result, 4) << c.file;
