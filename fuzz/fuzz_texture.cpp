@@ -29,13 +29,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     started = true;
   }
   {
+    // Seven inputs in eight have their sides cut to 0 ... 127 (sign kept), so
+    // that most runs are quick; the eighth keeps whatever sides it declares.
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size % 8 != 0 && size >= 4) {
+      bytes[1] = char(uint8_t(bytes[1]) & 0x80 ? 0xFF : 0x00);
+      bytes[3] = char(uint8_t(bytes[3]) & 0x80 ? 0xFF : 0x00);
+      if (!(uint8_t(bytes[1]) & 0x80)) bytes[0] = char(uint8_t(bytes[0]) & 0x7F);
+      if (!(uint8_t(bytes[3]) & 0x80)) bytes[2] = char(uint8_t(bytes[2]) & 0x7F);
+    }
     std::ofstream out(scratchPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    out.write(bytes.data(), std::streamsize(bytes.size()));
   }
   reset3D(gWorld3D);
+  // Magnification (the magnifier has fuzzing of its own) only for small
+  // pictures, which keeps the runs quick.
+  const int w = size >= 2 ? int16_t(data[0] | data[1] << 8) : 0;  // as declared
+  const int h = size >= 4 ? int16_t(data[2] | data[3] << 8) : 0;
+  const int magnify = int64_t(w) * h <= 4096 ? 1 : 0;
   // A second load behind the first, so that texel indices do not start at 0.
-  loadMaterial(gWorld3D, scratchPath().c_str(), 0, int(size & 1), 1, 1000);
-  loadMaterial(gWorld3D, scratchPath().c_str(), 98, int(~size & 1), 0, int(size));
+  loadMaterial(gWorld3D, scratchPath().c_str(), 0, magnify & int(size), 1, 1000);
+  loadMaterial(gWorld3D, scratchPath().c_str(), 98, magnify & int(~size), 0, int(size));
   rebuildPalette(gVoxelRenderer, gWorld3D);
   int sum = 0;
   for (int32_t i = -3; i < 40; ++i) {

@@ -229,7 +229,8 @@ void loadMaterial(World3D& world, const char* path, int slot, int magnifyFlag, i
   const int64_t pixelCount = int64_t(w) * h;
 
   // Pixels the file does not hold read black.
-  std::fill(world.workPicture.begin(), world.workPicture.end(), 0u);
+  std::fill(world.workPicture.begin(),
+            world.workPicture.begin() + std::min<int64_t>(pixelCount, kWorkPicturePixels), 0u);
   platSeek(fd, 10, kPlatSeekSet);
   static uint8_t row[3 * 32768];
   // Rows are stored bottom first; those lying wholly beyond the working
@@ -277,14 +278,20 @@ void loadMaterial(World3D& world, const char* path, int slot, int magnifyFlag, i
   // Split into byte planes (indices beyond the planes are dropped) and store
   // the halved channels as texels behind the last texture.
   const int64_t total = int64_t(tw) * th;
-  for (int64_t i = 0; i < total && i < kPlaneSize; ++i) {
-    const int64_t y = i / tw, x = i % tw;
-    const int64_t si = offset + y * srcStride + x;
-    // Parts of a picture cut off by the working picture read black.
-    const uint32_t px = (src != world.workPicture.data() || si < kWorkPicturePixels) ? src[si] : 0;
-    world.planeRed[i] = uint8_t(px);
-    world.planeGreen[i] = uint8_t(px >> 8);
-    world.planeBlue[i] = uint8_t(px >> 16);
+  const int64_t planeUsed = std::min<int64_t>(total, kPlaneSize);
+  const bool fromWork = src == world.workPicture.data();
+  for (int64_t y = 0; tw > 0 && y * tw < planeUsed; ++y) {
+    const int64_t rowEnd = std::min<int64_t>(tw, planeUsed - y * tw);
+    const int64_t rowBase = offset + y * srcStride;
+    for (int64_t x = 0; x < rowEnd; ++x) {
+      const int64_t si = rowBase + x;
+      // Parts of a picture cut off by the working picture read black.
+      const uint32_t px = (!fromWork || si < kWorkPicturePixels) ? src[si] : 0;
+      const int64_t i = y * tw + x;
+      world.planeRed[i] = uint8_t(px);
+      world.planeGreen[i] = uint8_t(px >> 8);
+      world.planeBlue[i] = uint8_t(px >> 16);
+    }
   }
   const int32_t first = world.texelCount + 1;
   // Texels past the store are dropped; those past the planes have no colour.
