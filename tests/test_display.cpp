@@ -313,8 +313,13 @@ class DeviceTest : public DisplayTest {
     headlessSetSurfacePadding(3);
     setResolution(x, y, windowed);
     platRegisterClass(kWindowClass, platDefWindowProc);
+    // Windowed, the outer size holds the 800 x 600 client area and the frame.
+    const int outerW = windowed ? 800 + platGetSystemMetrics(kSmCxFrame) : x;
+    const int outerH = windowed ? 600 + platGetSystemMetrics(kSmCyFrame) +
+                                      platGetSystemMetrics(kSmCySmCaption)
+                                : y;
     window = platCreateWindow(kWindowClass, kWindowClass,
-                              windowed ? kPlatWsOverlapped : kPlatWsPopup, 0, 0, x, y);
+                              windowed ? kPlatWsOverlapped : kPlatWsPopup, 0, 0, outerW, outerH);
     gShell.window = window;
     ASSERT_EQ(ktDDrawINI(gDisplay, window), 0);
   }
@@ -396,6 +401,8 @@ TEST_P(WindowedTest, CopiesIntoTheClientAreaOnlyWhenFullyOnScreen) {
   ktscrHtoSCREEN(gDisplay, window);
   const HeadlessSurfaceView client = headlessWindowClient();
   ASSERT_NE(client.pixels, nullptr);
+  ASSERT_GE(client.width, 800);
+  ASSERT_GE(client.height, 600);
   EXPECT_EQ(client.pixels[0] == 0x00336699u, c.presented);
   EXPECT_EQ(client.pixels[599 * client.pitchPixels + 799] == 0x00336699u, c.presented);
 }
