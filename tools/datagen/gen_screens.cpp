@@ -118,9 +118,9 @@ Img drawBackground() {
       } else {
         // cave: dim teal rock with a slow glow
         int v = n > 140 ? (n - 140) : 0;
-        r = 4 + v / 10;
-        g = 10 + n * 28 / 255 + v / 5;
-        b = 18 + n * 40 / 255 + v / 4;
+        r = 3 + v / 14;
+        g = 6 + n * 20 / 255 + v / 7;
+        b = 12 + n * 30 / 255 + v / 5;
       }
       gen::put(im, x, y, gen::rgb(r, g, b));
     }
@@ -132,17 +132,20 @@ Img drawBackground() {
     int y = 420 + k * 95;
     wellRing(im, 1200, y, 140 + k * 30, 22 + k * 4, gen::rgb(30 + 4 * k, 60 + 6 * k, 90 + 6 * k), 2);
   }
-  // glowing veins in the cave walls
+  // distant crystals glinting in the cave walls, and faint hanging spires
   gen::Noise n(303);
-  for (int i = 0; i < 90; ++i) {
-    int x = n.range(0, 1599), y = n.range(1320, 2380);
-    int len = n.range(3, 8);
-    uint32_t c = (i % 3 == 0) ? gen::rgb(30, 90, 80) : gen::rgb(40, 60, 110);
-    for (int s = 0; s < len; ++s) {
-      int nx = x + n.range(-30, 30), ny = y + n.range(-30, 30);
-      gen::glowLine(im, x, y, nx, ny, c, 2);
-      x = nx;
-      y = ny;
+  for (int i = 0; i < 140; ++i) {
+    int x = n.range(0, 1599), y = n.range(1320, 2240);
+    uint32_t c = (i % 3 == 0) ? gen::rgb(40, 110, 100) : gen::rgb(50, 70, 130);
+    gen::glowDot(im, x, y, n.range(2, 5), c);
+  }
+  for (int i = 0; i < 24; ++i) {
+    int x = n.range(0, 1599), len = n.range(60, 260);
+    for (int y = 1300; y < 1300 + len; ++y) {
+      int half = 14 * (1300 + len - y) / len;
+      for (int dx = -half; dx <= half; ++dx) gen::addLight(im, x + dx, y, 0, 4, 8);
+      gen::addLight(im, x - half, y, 6, 16, 26);
+      gen::addLight(im, x + half, y, 6, 16, 26);
     }
   }
   // a glowing pool far below
