@@ -29,10 +29,16 @@ int platStretchInto(uint32_t* dst, int dstWidth, int dstHeight, int dstPitchPixe
     int row = topDown ? sy : frameH - 1 - sy;
     const uint32_t* src = frame + static_cast<int64_t>(row) * frameW;
     uint32_t* out = dst + static_cast<int64_t>(dy) * dstPitchPixels;
-    for (int x = 0; x < dstW; x++) {
-      int dx = dstX + x;
-      if (dx < 0 || dx >= dstWidth) continue;
-      out[dx] = src[srcX + x * srcW / dstW] & 0x00FFFFFFu;
+    // The columns of the destination that lie inside the client area.
+    int x0 = dstX < 0 ? -dstX : 0;
+    int x1 = dstX + dstW > dstWidth ? dstWidth - dstX : dstW;
+    if (srcW == dstW) {
+      // The usual 1:1 copy: a straight row the compiler can vectorise.
+      const uint32_t* s = src + srcX;
+      uint32_t* o = out + dstX;
+      for (int x = x0; x < x1; x++) o[x] = s[x] & 0x00FFFFFFu;
+    } else {
+      for (int x = x0; x < x1; x++) out[dstX + x] = src[srcX + x * srcW / dstW] & 0x00FFFFFFu;
     }
     copied = 1;
   }
