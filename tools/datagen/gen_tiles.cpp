@@ -69,15 +69,19 @@ Img rockTile(const Pal& p, uint32_t seed, bool ledge, int rimWidth = 1) {
 
 Img glassTile(const Pal& p, bool ledge) {
   Img im = gen::makeImg(50, 50);
-  int top = ledge ? 30 : 1;
-  for (int y = top; y < 49; ++y)
+  int top = 1, bottom = ledge ? 22 : 49;
+  for (int y = top; y < bottom; ++y)
     for (int x = 1; x < 49; ++x) gen::put(im, x, y, scale(p, 1, 6));
-  for (int k = -50; k < 50; k += 14) gen::glowLine(im, 1 + k + 20, top + 2, 1 + k + 48 - top / 2, 47, scale(p, 1, 2), 0);
+  for (int k = -50; k < 50; k += 14)
+    gen::glowLine(im, 21 + k, top + 2, 21 + k + (bottom - top) / 2, bottom - 2, scale(p, 1, 2), 0);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x)
+      if (y >= bottom || y < top) gen::put(im, x, y, 0xFF000000u);
   for (int i = 1; i < 49; ++i) {
     gen::put(im, i, top, gen::rgb(p.r + 60, p.g + 60, p.b + 60));
-    gen::put(im, i, 48, scale(p, 1, 2));
+    gen::put(im, i, bottom - 1, scale(p, 1, 2));
   }
-  for (int y = top; y < 49; ++y) {
+  for (int y = top; y < bottom; ++y) {
     gen::put(im, 1, y, scale(p, 3, 4));
     gen::put(im, 48, y, scale(p, 1, 2));
   }
