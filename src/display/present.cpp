@@ -15,21 +15,32 @@
 
 namespace {
 
-inline uint32_t mapPixel(const uint8_t* t, uint32_t v) {
-  return uint32_t(t[v & 0xFF]) + (uint32_t(t[(v >> 8) & 0xFF]) << 8) +
-         (uint32_t(t[(v >> 16) & 0xFF]) << 16);
-}
+// The colour table spread into one word per channel value, so that a mapped
+// pixel is three look-ups and two ORs.
+struct ChannelTables {
+  uint32_t blue[256], green[256], red[256];
+  explicit ChannelTables(const uint8_t* t) {
+    for (int i = 0; i < 256; ++i) {
+      blue[i] = t[i];
+      green[i] = uint32_t(t[i]) << 8;
+      red[i] = uint32_t(t[i]) << 16;
+    }
+  }
+  uint32_t map(uint32_t v) const {
+    return blue[v & 0xFF] | green[(v >> 8) & 0xFF] | red[(v >> 16) & 0xFF];
+  }
+};
 
 // One row through the colour table, four pixels per step.
-void mapRow(uint32_t* dst, const uint32_t* src, int count, const uint8_t* t) {
+void mapRow(uint32_t* dst, const uint32_t* src, int count, const ChannelTables& t) {
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    dst[i] = mapPixel(t, src[i]);
-    dst[i + 1] = mapPixel(t, src[i + 1]);
-    dst[i + 2] = mapPixel(t, src[i + 2]);
-    dst[i + 3] = mapPixel(t, src[i + 3]);
+    dst[i] = t.map(src[i]);
+    dst[i + 1] = t.map(src[i + 1]);
+    dst[i + 2] = t.map(src[i + 2]);
+    dst[i + 3] = t.map(src[i + 3]);
   }
-  for (; i < count; ++i) dst[i] = mapPixel(t, src[i]);
+  for (; i < count; ++i) dst[i] = t.map(src[i]);
 }
 
 // The averaged pixel of accumulated channels and their weight. The products
@@ -66,10 +77,11 @@ PresentPath choosePresentPath(int x, int y, int32_t windowed) {
 
 void presentOriginal(Display& d, const ScreenTarget& t) {
   const uint32_t* src = gFrameBuffer;
+  const ChannelTables tables(d.colourTable);
   for (int r = 0; r < kFrameHeight; ++r) {
     uint32_t* dst = t.pixels + int64_t(r) * t.pitch;
     if (d.colourAdjust != 0) {
-      mapRow(dst, src + r * kFrameWidth, kFrameWidth, d.colourTable);
+      mapRow(dst, src + r * kFrameWidth, kFrameWidth, tables);
     } else {
       std::memcpy(dst, src + r * kFrameWidth, kFrameWidth * sizeof(uint32_t));
     }
@@ -221,10 +233,11 @@ void presentHigherDirect(Display& d, const ScreenTarget& t, int x, int y) {
     }
     return;
   }
+  const ChannelTables tables(d.colourTable);
   for (int r = 0; r < kFrameHeight; ++r) {
     uint32_t* dst = t.pixels + int64_t(oy + r) * t.pitch + ox;
     if (d.colourAdjust != 0) {
-      mapRow(dst, src + r * kFrameWidth, kFrameWidth, d.colourTable);
+      mapRow(dst, src + r * kFrameWidth, kFrameWidth, tables);
     } else {
       std::memcpy(dst, src + r * kFrameWidth, kFrameWidth * sizeof(uint32_t));
     }
