@@ -225,6 +225,25 @@ TEST_F(HeadlessWindow, CursorCounterPositionAndClipAreRecorded) {
   EXPECT_FALSE(headlessWindowState().cursorClipped);
 }
 
+TEST_F(HeadlessWindow, PointerPlacedOnTheClientAreaReportsTheMove) {
+  platShowWindow(window);
+  platValidateRect(window, nullptr);
+  // The client area begins at (104, 70): inside the frame and the caption.
+  platSetCursorPos(504, 370);
+  platSetCursorPos(5, 5);  // off the window: no message
+  PlatRect clip{110, 80, 300, 200};
+  platClipCursor(&clip);
+  platSetCursorPos(504, 370);  // held in by the clip rectangle
+  headlessPostButton(1, true);
+  platPostQuitMessage(0);
+  pump();
+  ASSERT_EQ(messages(), (std::vector<uint32_t>{WM_MOUSEMOVE, WM_MOUSEMOVE, WM_RBUTTONDOWN}));
+  EXPECT_EQ(gSeen[0].lParam, platMakePointParam(400, 300));
+  EXPECT_EQ(gSeen[1].lParam, platMakePointParam(196, 130));
+  EXPECT_EQ(gSeen[2].lParam, platMakePointParam(196, 130));
+  EXPECT_EQ(headlessWindowState().cursorX, 300);
+}
+
 TEST_F(HeadlessWindow, OnlyOneWindowAndOnlyRegisteredClasses) {
   EXPECT_EQ(platCreateWindow("test", "x", 0, 0, 0, 10, 10), nullptr);
   EXPECT_FALSE(platRegisterClass("test", recordingProc));

@@ -43,7 +43,10 @@ void headlessSetClockStepPerRead(int32_t ms);
 
 // ---------------------------------------------------------------- input script
 // Queue input for the window, in order. Positions are client coordinates (in
-// full screen: pixels of the display mode). Buttons: 0 left, 1 right.
+// full screen: pixels of the display mode). Buttons: 0 left, 1 right; they
+// carry the pointer's last position. Like a real pointer, platSetCursorPos
+// onto the shown window's client area queues a WM_MOUSEMOVE there too, and a
+// clip rectangle holds the pointer in.
 void headlessPostMouseMove(int x, int y);
 void headlessPostButton(int button, bool down);
 void headlessPostKey(uint32_t virtualKey, bool down);

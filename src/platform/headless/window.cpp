@@ -60,7 +60,8 @@ struct World {
   bool closeRequested;
   Timer timers[kMaxTimers];
   int cursorShowCount;
-  int cursorX, cursorY;
+  int cursorX, cursorY;       // last platSetCursorPos, screen coordinates
+  int pointerX, pointerY;     // where the pointer is, client coordinates
   bool cursorClipped;
   PlatRect cursorClip;
   HeadlessTickHook hook;
@@ -145,6 +146,8 @@ void headlessResetWindow() {
   s.cursorShowCount = 0;
   s.cursorX = 0;
   s.cursorY = 0;
+  s.pointerX = 0;
+  s.pointerY = 0;
   s.cursorClipped = false;
   s.cursorClip = PlatRect{};
   s.hook = nullptr;
@@ -271,8 +274,26 @@ int platShowCursor(bool show) {
 
 bool platSetCursorPos(int x, int y) {
   World& s = world();
+  // The pointer stays inside the clip rectangle.
+  if (s.cursorClipped) {
+    if (x > s.cursorClip.right) x = s.cursorClip.right;
+    if (x < s.cursorClip.left) x = s.cursorClip.left;
+    if (y > s.cursorClip.bottom) y = s.cursorClip.bottom;
+    if (y < s.cursorClip.top) y = s.cursorClip.top;
+  }
   s.cursorX = x;
   s.cursorY = y;
+  // A pointer that lands on the window's client area reports the move, as a
+  // real one would.
+  if (windowLive() && s.window->shown) {
+    PlatRect c;
+    clientOf(s.window, s.window->rect, &c);
+    if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
+      s.pointerX = x - c.left;
+      s.pointerY = y - c.top;
+      enqueue(WM_MOUSEMOVE, 0, platMakePointParam(s.pointerX, s.pointerY));
+    }
+  }
   return true;
 }
 
@@ -386,14 +407,19 @@ bool platKillTimer(PlatWindow* /*window*/, uintptr_t id) {
 
 // ---------------------------------------------------------------- script and state
 
-void headlessPostMouseMove(int x, int y) { enqueue(WM_MOUSEMOVE, 0, platMakePointParam(x, y)); }
+void headlessPostMouseMove(int x, int y) {
+  World& s = world();
+  s.pointerX = x;
+  s.pointerY = y;
+  enqueue(WM_MOUSEMOVE, 0, platMakePointParam(x, y));
+}
 
 void headlessPostButton(int button, bool down) {
   uint32_t m = button == 0 ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                            : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
   World& s = world();
   // Buttons carry the pointer position, as real ones do.
-  enqueue(m, 0, platMakePointParam(s.cursorX, s.cursorY));
+  enqueue(m, 0, platMakePointParam(s.pointerX, s.pointerY));
 }
 
 void headlessPostKey(uint32_t virtualKey, bool down) {
