@@ -242,6 +242,18 @@ TEST_F(Render3DTest, BlendMovesTowardTheSecondSource) {
   EXPECT_EQ(w.vertexFirst[8], 1680);
 }
 
+TEST_F(Render3DTest, BlendWithANegativeFactorSaturates) {
+  writeFile("a.b26", modelBytes(0, {{0, 0, 0}}, flatPatch(2, 0, 800, 2400)));
+  loadModel(w, "a.b26");
+  loadModel(w, "a.b26");
+  w.vertexFirst[0] = 2000000000;
+  w.vertexFirst[4] = -2000000000;
+  worldCommand(w, 150, -1, 0, 1);  // moves away from the source, twice the distance
+  EXPECT_EQ(w.vertexFirst[0], INT32_MAX);
+  worldCommand(w, 150, 0, 0, 1);   // factor 0: nothing
+  EXPECT_EQ(w.vertexFirst[0], INT32_MAX);
+}
+
 TEST_F(Render3DTest, BlendNeverWritesPastTheDestinationsPatches) {
   // The destination has one patch, the source two: the patch behind the
   // destination (another object's) must stay as it is.

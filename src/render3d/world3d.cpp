@@ -77,10 +77,17 @@ void blendInto(World3D& world, int factor, int dest, int source) {
         std::copy(src, src + count, dst);
         continue;
       }
-      for (int64_t m = 0; m < count; ++m) {
-        // The difference of two coordinates times 2048 can pass 2^31.
-        const int64_t diff = int64_t(src[m]) - dst[m];
-        dst[m] = clampToInt32(dst[m] + ((diff * w) >> 11));
+      // The difference of two coordinates times 2048 can pass 2^31. With w
+      // in 0 ... 2048 the result lies between the two coordinates; only a
+      // negative factor can push it beyond 32 bits.
+      if (w >= 0) {
+        for (int64_t m = 0; m < count; ++m) {
+          dst[m] = int32_t(dst[m] + (((int64_t(src[m]) - dst[m]) * w) >> 11));
+        }
+      } else {
+        for (int64_t m = 0; m < count; ++m) {
+          dst[m] = clampToInt32(dst[m] + (((int64_t(src[m]) - dst[m]) * w) >> 11));
+        }
       }
     }
   }
