@@ -124,7 +124,9 @@ intptr_t platDefWindowProc(PlatWindow* window, uint32_t message, uintptr_t wPara
 // Shows or hides the mouse pointer through a display counter that starts at 0
 // (shown while >= 0). Returns the new counter.
 int platShowCursor(bool show);
-// Moves the pointer to a position in screen coordinates.
+// Moves the pointer to a position in screen coordinates (held inside the clip
+// rectangle). When it lands on the client area the move is reported as
+// WM_MOUSEMOVE, as any other move.
 bool platSetCursorPos(int x, int y);
 // Confines the pointer to a rectangle of screen coordinates (right and bottom
 // inclusive); null, or a rectangle that holds the whole screen, frees it.

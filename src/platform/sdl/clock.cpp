@@ -1,5 +1,6 @@
 // SDL backend: the clock and the metrics.
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/platform_internal.h"
 #include "platform/sdl/sdl_internal.h"
@@ -19,7 +20,12 @@ int32_t platClock() {
 
 bool sdlVideoReady() {
   static int state = 0;  // 0 not tried, 1 ready, -1 failed
-  if (state == 0) state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : -1;
+  if (state == 0) {
+    state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : -1;
+    // However the process ends (also through exit), give the desktop back:
+    // pointer shown and free, full-screen window gone.
+    if (state == 1) std::atexit(SDL_Quit);
+  }
   return state == 1;
 }
 
