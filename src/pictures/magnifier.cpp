@@ -132,23 +132,38 @@ bool tolerantSame(uint32_t a, uint32_t b) {
   return absInt(int(a >> 24) - int(b >> 24)) <= kAlphaTolerance;
 }
 
-bool patternMatches(const Job& job, int k, int x, int y, uint32_t c) {
-  const auto& mask = job.m.mask[k];
-  if (mask[3][3] == 0) return false;
-  if (k != kFirstPattern) {
+// The set cells of one pattern's mask other than the centre, as offsets.
+struct MaskCells {
+  int count = 0;
+  int dx[kMagnifierMaskSide * kMagnifierMaskSide];
+  int dy[kMagnifierMaskSide * kMagnifierMaskSide];
+};
+
+void collectMask(const Magnifier& m, int k, MaskCells& cells) {
+  cells.count = 0;
+  for (int row = 0; row < kMagnifierMaskSide; ++row) {
+    for (int col = 0; col < kMagnifierMaskSide; ++col) {
+      if (m.mask[k][row][col] == 0 || (row == 3 && col == 3)) continue;
+      cells.dx[cells.count] = col - 3;
+      cells.dy[cells.count] = row - 3;
+      ++cells.count;
+    }
+  }
+}
+
+bool patternMatches(const Job& job, const MaskCells& cells, bool windowed, int x, int y,
+                    uint32_t c) {
+  if (windowed) {
     if (x - 3 < 0 || x + 3 > job.w - 1 || y - 3 < 0 || y + 3 > job.h - 1) return false;
   }
   if (!job.exact && (c & 0x00FFFFFFu) == 0) return false;
-  for (int row = 0; row < kMagnifierMaskSide; ++row) {
-    const int py = y - 3 + row;
-    for (int col = 0; col < kMagnifierMaskSide; ++col) {
-      if (mask[row][col] == 0 || (row == 3 && col == 3)) continue;
-      const int px = x - 3 + col;
-      // Only pattern 100 can reach past the picture; a cell there never matches.
-      if (px < 0 || px >= job.w || py < 0 || py >= job.h) return false;
-      const uint32_t p = job.src[int64_t(py) * job.w + px];
-      if (job.exact ? p != c : !tolerantSame(p, c)) return false;
-    }
+  for (int i = 0; i < cells.count; ++i) {
+    const int px = x + cells.dx[i];
+    const int py = y + cells.dy[i];
+    // Only pattern 100 can reach past the picture; a cell there never matches.
+    if (px < 0 || px >= job.w || py < 0 || py >= job.h) return false;
+    const uint32_t p = job.src[int64_t(py) * job.w + px];
+    if (job.exact ? p != c : !tolerantSame(p, c)) return false;
   }
   return true;
 }
@@ -223,12 +238,16 @@ void sweep(const Job& job, int k, int x, int y, uint32_t c) {
 }
 
 void runPass(const Job& job, int k) {
-  const auto& mask = job.m.mask[k];
-  if (mask[3][3] == 0) return;
+  // The centre cell enables the pattern.
+  if (job.m.mask[k][3][3] == 0) return;
+  MaskCells cells;
+  collectMask(job.m, k, cells);
+  // Every pattern but 100 needs its whole 7 x 7 window inside the picture.
+  const bool windowed = k != kFirstPattern;
   for (int y = 0; y < job.h; ++y) {
     for (int x = 0; x < job.w; ++x) {
       const uint32_t c = job.src[int64_t(y) * job.w + x];
-      if (patternMatches(job, k, x, y, c)) sweep(job, k, x, y, c);
+      if (patternMatches(job, cells, windowed, x, y, c)) sweep(job, k, x, y, c);
     }
   }
 }
