@@ -109,10 +109,19 @@ std::string numberedText(const std::vector<int32_t>& table, const std::vector<in
 
 class PictureFileTest : public ::testing::Test {
  protected:
+  // Each test works in a folder of its own: the cases of this file may run
+  // at the same time, and some remove the palette.
   void SetUp() override {
-    fs::create_directories("data");
+    home_ = fs::current_path();
+    const fs::path own = home_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(own / "data");
+    fs::current_path(own);
     writeText(kPaletteFile, paletteText());
   }
+  void TearDown() override { fs::current_path(home_); }
+
+ private:
+  fs::path home_;
 };
 
 TEST_F(PictureFileTest, FormatIsChosenByTheLastThreeCharacters) {
