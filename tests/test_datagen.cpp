@@ -397,6 +397,13 @@ TEST(MapFile, EditorSavedMapIsKeptUnlessForced) {
   std::string again;
   ASSERT_TRUE(gen::readFile(path, again));
   EXPECT_EQ(first, again);
+  // A map an older generator wrote (its stamp matches): replaced by the new one.
+  const std::string older = "0,game level, ,0,0,0,0,0,0,0,0,0,0\n1, , ,7,0,0,0,0,0,0,0,0,0\n";
+  ASSERT_TRUE(gen::writeFile(path, older));
+  ASSERT_TRUE(gen::writeFile(dir + "/data/level.stamp", hashText(older) + "\n"));
+  ASSERT_TRUE(WriteMap(dir, kAssets, false));
+  ASSERT_TRUE(gen::readFile(path, again));
+  EXPECT_EQ(again, first);
   // The editor saves its own map: kept.
   const std::string edited = "0,game level, ,0,0,0,0,0,0,0,0,0,0\n1, , ,5,0,0,0,0,0,0,0,0,0\n";
   ASSERT_TRUE(gen::writeFile(path, edited));
