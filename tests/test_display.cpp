@@ -124,6 +124,12 @@ TEST_F(DisplayTest, OriginalCopiesOrMapsWithoutTouchingTheFrame) {
   EXPECT_EQ(s.at(799, 599), 0x00FF0000u);
   EXPECT_EQ(s.pixels[800], kMarker);  // the pitch padding is left alone
 
+  // Without row padding the copy is one block: the same picture.
+  std::vector<uint32_t> packed(800 * 600, kMarker);
+  presentOriginal(gDisplay, {packed.data(), 800, 600, 800});
+  EXPECT_EQ(packed[0], 0x00808080u);
+  EXPECT_EQ(packed[800 * 600 - 1], 0x00FF0000u);
+
   SetColourAdjust(gDisplay, -255, 256);
   presentOriginal(gDisplay, s.target());
   EXPECT_EQ(s.at(0, 0), 0u);

@@ -77,6 +77,11 @@ PresentPath choosePresentPath(int x, int y, int32_t windowed) {
 
 void presentOriginal(Display& d, const ScreenTarget& t) {
   const uint32_t* src = gFrameBuffer;
+  if (d.colourAdjust == 0 && t.pitch == kFrameWidth) {
+    // Rows without padding: one block.
+    std::memcpy(t.pixels, src, kFramePixelCount * sizeof(uint32_t));
+    return;
+  }
   const ChannelTables tables(d.colourTable);
   for (int r = 0; r < kFrameHeight; ++r) {
     uint32_t* dst = t.pixels + int64_t(r) * t.pitch;
