@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const int64_t needed = (2 * int64_t(w) - 1) * 2 * h + 1;
-  std::vector<uint32_t> block(size_t(needed));
+  std::vector<uint32_t> block(static_cast<size_t>(needed));
   magnifyInto(gMagnifier, true, w, h, picture.data(), block.data(), needed);
   magnifyInto(gMagnifier, false, w, h, picture.data(), block.data(), needed);
   uint32_t* into = block.data();
