@@ -279,6 +279,17 @@ TEST_F(PictureFileTest, NumberedPixelsBeyondTheStreamStayZero) {
     for (int x = 2; x < 6; ++x) EXPECT_EQ(p.at(x, y), x == 5 && y == 0 ? paletteColour(1) : 0u) << x << "," << y;
 }
 
+TEST_F(PictureFileTest, NumberedCountAtTheLimitReadsWhatIsThere) {
+  std::string text = numberedText({0, 2}, {0x0101, 0x0101});
+  text.replace(0, text.find('\n'), "1000000");
+  writeText("limit.005", text);
+  Picture p;
+  read("limit.005", p);
+  ASSERT_EQ(p.result, 4);
+  ASSERT_EQ(p.width, 2);
+  EXPECT_EQ(p.at(1, 1), paletteColour(1));
+}
+
 TEST_F(PictureFileTest, FilesThatLieAboutTheirSizesAreRefused) {
   Bytes rawHuge(10, 0);
   put16(rawHuge, 0, 0x7FFF);
