@@ -83,9 +83,18 @@ bool platCopyFile(const char* from, const char* to, bool failIfExists) {
   ::close(in);
   if (::close(out) != 0) ok = false;
   if (ok && failIfExists) {
-    // Do not replace a target that appeared meanwhile.
-    ok = ::link(temp, to) == 0;
-    ::unlink(temp);
+    // Do not replace a target that appeared meanwhile. A file system without
+    // hard links gets the plain check instead.
+    if (::link(temp, to) == 0) {
+      ::unlink(temp);
+      return true;
+    }
+    if (errno == EEXIST || ::access(to, F_OK) == 0) {
+      ::unlink(temp);
+      return false;
+    }
+    ok = ::rename(temp, to) == 0;
+    if (!ok) ::unlink(temp);
     return ok;
   }
   if (ok) ok = ::rename(temp, to) == 0;
