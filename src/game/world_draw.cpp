@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "display/display.h"
 #include "display/frame_buffer.h"
@@ -513,27 +514,31 @@ void DrawLightShafts(Game& game) {
 
 void DrawLightningBolt(Game& game, int x, int y, int angle) {
   // A main stroke of short jagged steps, each a few degrees off the course,
-  // with forks that split off and die out.
-  const uint32_t core = 0xFFE0E8FFu & 0x00FFFFFF;
-  const uint32_t halo = 0x00303A70u;
+  // drawn as a white core inside two bluish halos, with forks that split off
+  // and fade out. Each layer marks its pixels with a tag of its own, so that
+  // a layer brightens a pixel once however its steps cross.
+  constexpr uint32_t kCore = 0x00F0F4FFu;
+  constexpr uint32_t kInner = 0x006070C0u;
+  constexpr uint32_t kOuter = 0x00182050u;
+  constexpr int kCoreTag = 0x53, kInnerTag = 0x52, kOuterTag = 0x51;
   int px = x, py = y;
   const int path = Range(gRandom, 0, 7);
   for (int step = 0; step < 64 && py < 620; ++step) {
     const int turn = game.randomPath[path][step][0];
     const int len = game.randomPath[path][step][1];
     int32_t nx = px, ny = py - len;
-    rotatePoint(gBank, nx, ny, Clamp(angle + turn, 0, 359), px, py);
-    drawGlowLine(px - 1, py, nx - 1, ny, halo, 0, 0);
-    drawGlowLine(px + 1, py, nx + 1, ny, halo, 0, 0);
-    drawGlowLine(px, py, nx, ny, core, 0, 0);
+    rotatePoint(gBank, nx, ny, ((angle + turn) % 360 + 360) % 360, px, py);
+    for (int d : {-3, 3}) drawGlowLine(px + d, py, nx + d, ny, kOuter, 0, kOuterTag);
+    for (int d : {-2, -1, 1, 2}) drawGlowLine(px + d, py, nx + d, ny, kInner, 0, kInnerTag);
+    drawGlowLine(px, py, nx, ny, kCore, 0, kCoreTag);
     if (Range(gRandom, 0, 100) > 86) {
-      // A fork: a thinner stroke that fades out.
       int fx = nx, fy = ny;
-      const int fa = Clamp(angle + Range(gRandom, -60, 60), 0, 359);
+      const int fa = angle + Range(gRandom, -60, 60);
       for (int f = 0; f < 6; ++f) {
         int32_t gx = fx, gy = fy - Range(gRandom, 8, 18);
-        rotatePoint(gBank, gx, gy, Clamp(fa + Range(gRandom, -25, 25), 0, 359), fx, fy);
-        drawGlowLine(fx, fy, gx, gy, halo, 1, 0);
+        rotatePoint(gBank, gx, gy, ((fa + Range(gRandom, -25, 25)) % 360 + 360) % 360, fx, fy);
+        drawGlowLine(fx, fy, gx, gy, kInner, 1, kInnerTag);
+        drawGlowLine(fx + 1, fy, gx + 1, gy, kOuter, 1, kOuterTag);
         fx = gx;
         fy = gy;
       }

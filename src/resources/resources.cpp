@@ -412,7 +412,7 @@ void MakeSparkleAnimation(Game& game) {
   constexpr int kMotes = 28;
   int moteAngle[kMotes], moteSpeed[kMotes], moteSize[kMotes];
   for (int k = 0; k < kMotes; ++k) {
-    moteAngle[k] = Range(gRandom, 0, 359);
+    moteAngle[k] = (k * 360 / kMotes + Range(gRandom, -6, 6) + 360) % 360;
     moteSpeed[k] = Range(gRandom, 40, 160);  // 1/100 pixel per frame
     moteSize[k] = Range(gRandom, 0, 2);
   }
@@ -426,7 +426,7 @@ void MakeSparkleAnimation(Game& game) {
     for (int a = 0; a < 360; a += 45) {
       int32_t ex = 100, ey = 100 - (a % 90 == 0 ? ray : ray / 2);
       rotatePoint(gBank, ex, ey, a, 100, 100);
-      drawGlowLine(100, 100, ex, ey, rayColour, 1, 0);
+      drawGlowLine(100, 100, ex, ey, rayColour, 1, 0x44);
     }
     setBlend(gBank, -1);
     for (int k = 0; k < kMotes; ++k) {
