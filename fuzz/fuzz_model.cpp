@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // program does with its wheel.
   const int a = loadModel(gWorld3D, scratchPath().c_str());
   const int b = loadModel(gWorld3D, scratchPath().c_str());
-  blendObject(gWorld3D, a, b, b, 3);
+  blendObject(gWorld3D, a, b, b, 1);
   setObjectVisible(gWorld3D, a, -1);
   moveObject(gWorld3D, a, 1, 1800);
   // The grid size comes from the input's length so that small and large grids

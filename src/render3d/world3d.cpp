@@ -74,7 +74,7 @@ void blendInto(World3D& world, int factor, int dest, int source) {
       int32_t* dst = c->data() + dFirst;
       const int32_t* src = c->data() + sFirst;
       if (w == 2048) {
-        std::copy(src, src + count, dst);
+        std::memmove(dst, src, size_t(count) * sizeof(int32_t));
         continue;
       }
       // The difference of two coordinates times 2048 can pass 2^31. With w
@@ -166,9 +166,9 @@ int loadModel(World3D& world, const char* path) {
     const int16_t* last = &h[(kept - 1) * 4];
     fileVertices = int64_t(last[1]) + patchVertexCount(last[2]);
 
-    std::fill(world.fileFirst.begin(), world.fileFirst.end(), 0);
-    std::fill(world.fileSecond.begin(), world.fileSecond.end(), 0);
-    std::fill(world.fileThird.begin(), world.fileThird.end(), 0);
+    std::memset(world.fileFirst.data(), 0, world.fileFirst.size() * sizeof(int32_t));
+    std::memset(world.fileSecond.data(), 0, world.fileSecond.size() * sizeof(int32_t));
+    std::memset(world.fileThird.data(), 0, world.fileThird.size() * sizeof(int32_t));
     const int32_t toRead = int32_t(std::clamp<int64_t>(fileVertices, 0, kMaxFileVertices));
     platSeek(fd, 2 + int64_t(declared) * 8, kPlatSeekSet);
     static uint8_t vraw[kMaxFileVertices * 6];
@@ -208,10 +208,10 @@ int loadModel(World3D& world, const char* path) {
     std::vector<int32_t>* storeCoords[3] = {&world.vertexFirst, &world.vertexSecond, &world.vertexThird};
     for (int c = 0; c < 3; ++c) {
       int32_t* dst = storeCoords[c]->data() + base;
-      std::fill(dst, dst + count, 0);
+      if (count > 0) std::memset(dst, 0, size_t(count) * sizeof(int32_t));
       if (to > from) {
         const int32_t* src = fileCoords[c]->data() + src0;
-        std::copy(src + from, src + to, dst + from);
+        std::memcpy(dst + from, src + from, size_t(to - from) * sizeof(int32_t));
       }
     }
     base = std::min<int64_t>(base + nv, int64_t(kMaxVertexIndex) + 1);
@@ -236,8 +236,8 @@ void loadMaterial(World3D& world, const char* path, int slot, int magnifyFlag, i
   const int64_t pixelCount = int64_t(w) * h;
 
   // Pixels the file does not hold read black.
-  std::fill(world.workPicture.begin(),
-            world.workPicture.begin() + std::min<int64_t>(pixelCount, kWorkPicturePixels), 0u);
+  std::memset(world.workPicture.data(), 0,
+              size_t(std::min<int64_t>(pixelCount, kWorkPicturePixels)) * sizeof(uint32_t));
   platSeek(fd, 10, kPlatSeekSet);
   static uint8_t row[3 * 32768];
   // Rows are stored bottom first; those lying wholly beyond the working
@@ -309,7 +309,7 @@ void loadMaterial(World3D& world, const char* path, int slot, int magnifyFlag, i
     out[i] = Texel{uint8_t(world.planeRed[i] >> 1), uint8_t(world.planeGreen[i] >> 1),
                    uint8_t(world.planeBlue[i] >> 1)};
   }
-  std::fill(out + coloured, out + stored, Texel{0, 0, 0});
+  if (stored > coloured) std::memset(out + coloured, 0, size_t(stored - coloured) * sizeof(Texel));
   TextureRecord& rec = world.textures[slot];
   std::memset(&rec, 0, sizeof rec);
   rec.word[kTexFirst] = first;
