@@ -1,6 +1,7 @@
 // SDL backend: the clock and the metrics.
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/platform_internal.h"
 #include "platform/sdl/sdl_internal.h"
@@ -22,6 +23,14 @@ bool sdlVideoReady() {
   static int state = 0;  // 0 not tried, 1 ready, -1 failed
   if (state == 0) {
     state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : -1;
+    // A driver that shows nothing is no display: the game would run unseen
+    // with no way to close it. It then fails like a machine without one.
+    const char* driver = state == 1 ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      state = -1;
+    }
     // However the process ends (also through exit), give the desktop back:
     // pointer shown and free, full-screen window gone.
     if (state == 1) std::atexit(SDL_Quit);
