@@ -92,6 +92,8 @@ TEST_F(ResourcesTest, GeneratedGlowAndSparklePictures) {
       {980, 6, 6, 0x0614141Au},
       {981, 6, 6, 0x0614141Au},
       {982, 6, 6, 0x0014141Au},
+      // At (4, 4) the distance is 2.83: e = (7 - 2.83) * 11 = 45.9, cut to 45.
+      {980, 4, 4, 0x030C0C10u},
       // Beyond radius 7: e = 0, every byte 1, alpha 0.
       {980, 0, 0, 0x00010101u},
       // Sparkle centre: all three colours saturate, alpha 255.

@@ -229,7 +229,7 @@ void DrawTiles(Game& game) {
       if (visible && game.levelNumber == 8) Level8Explosion(game, c, r, sx, sy);
       if (game.inVehicle != 0 && game.lastActor + 1 < 4 && game.reserve > 0) {
         if (Range(gRandom, 0, 100) > 70 && Range(gRandom, 0, 100) > 70) {
-          if (AddActor(game, kTileSize * c + 25, kTileSize * r + 25) >= 0) --game.reserve;
+          if (AddActor(game, kTileSize * c, kTileSize * r) >= 0) --game.reserve;
         }
       }
     }

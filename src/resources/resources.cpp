@@ -2,6 +2,7 @@
 // order. Slot numbers are the names by which the game knows its pictures.
 #include "resources/resources.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -369,12 +370,12 @@ void LoadTexts(Game& game) {
 
 int Min255(int v) { return v > 255 ? 255 : v; }
 
-void MakeGlowPictures(Game& game) {
+void MakeGlowPictures() {
   for (int s = 980; s <= 982; ++s) Blank(s, 13, 13);
   for (int y = 0; y < 13; ++y) {
     for (int x = 0; x < 13; ++x) {
-      const int d = game.sqrtTable[(x - 6) * (x - 6) + (y - 6) * (y - 6)];
-      int e = (7 - d) * 11;
+      const double d = std::sqrt(static_cast<double>((x - 6) * (x - 6) + (y - 6) * (y - 6)));
+      int e = static_cast<int>((7.0 - d) * 11.0);  // truncated toward zero
       if (e < 0) e = 0;
       const uint32_t blue = Min255(e * 200 / 600 + 1);
       const uint32_t green = Min255(e * 150 / 600 + 1);
@@ -478,7 +479,7 @@ void loadResources(Game& game) {
   // 11.
   LoadTexts(game);
   // 12.
-  MakeGlowPictures(game);
+  MakeGlowPictures();
   // 13.
   BuildWorldTables(game);
   game.thickness = 57;
