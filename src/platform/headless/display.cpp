@@ -8,7 +8,6 @@
 #include "platform/platform_internal.h"
 
 struct PlatDisplay {
-  bool released;
   uint32_t cooperativeFlags;
   int modeWidth;
   int modeHeight;
@@ -21,7 +20,6 @@ struct PlatSurface {
   int height;
   int pitchPixels;
   bool locked;
-  bool released;
 };
 
 struct PlatDC {
@@ -64,15 +62,14 @@ bool platDisplayCreate(PlatDisplay** display) {
 }
 
 bool platDisplaySetCooperativeLevel(PlatDisplay* display, PlatWindow* window, uint32_t flags) {
-  if (display == nullptr || display->released || !headlessWindowAlive(window)) return false;
+  if (display == nullptr || !headlessWindowAlive(window)) return false;
   if (headlessFailing(kFailDisplayCooperative)) return false;
   display->cooperativeFlags = flags;
   return true;
 }
 
 bool platDisplaySetMode(PlatDisplay* display, int width, int height, int bitsPerPixel) {
-  if (display == nullptr || display->released) return false;
-  if (headlessFailing(kFailDisplayMode)) return false;
+  if (display == nullptr || headlessFailing(kFailDisplayMode)) return false;
   if (bitsPerPixel != 32 || width < 1 || height < 1 || width > kPlatMaxSide ||
       height > kPlatMaxSide)
     return false;
@@ -84,7 +81,7 @@ bool platDisplaySetMode(PlatDisplay* display, int width, int height, int bitsPer
 bool platDisplayCreatePrimary(PlatDisplay* display, PlatSurface** surface) {
   if (surface == nullptr) return false;
   *surface = nullptr;
-  if (display == nullptr || display->released || display->modeWidth == 0) return false;
+  if (display == nullptr || display->modeWidth == 0) return false;
   if (headlessFailing(kFailDisplaySurface)) return false;
   auto* s = new PlatSurface{};
   s->display = display;
@@ -99,9 +96,8 @@ bool platDisplayCreatePrimary(PlatDisplay* display, PlatSurface** surface) {
 
 PlatLockResult platSurfaceLock(PlatSurface* surface, void** pixels, int* pitchBytes) {
   if (surface == nullptr || pixels == nullptr || pitchBytes == nullptr) return kPlatLockFailed;
-  if (surface->released || surface->locked || surface->display == nullptr ||
-      surface->display->released)
-    return kPlatLockFailed;
+  // A surface whose device was released is lost.
+  if (surface->locked || surface->display == nullptr) return kPlatLockFailed;
   if (gDisplay.stillDrawing > 0) {
     gDisplay.stillDrawing--;
     return kPlatLockStillDrawing;
