@@ -204,6 +204,23 @@ TEST_F(ResourcesTest, BackgroundPhasesAndTreatedSprites) {
   EXPECT_GT(pixel(gBank, 291, 15, 15) & 255, 0u);
 }
 
+TEST_F(ResourcesTest, RefusedPictureFilesLeaveTheirSlotsEmpty) {
+  // Headers that promise huge or negative sizes, cut-off files, plain text.
+  std::string huge = "KT1";
+  huge += std::string("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8);
+  const std::pair<const char*, std::string> files[] = {
+      {"data/back.kt1", huge},        {"data/star01.kt1", std::string(7, '\0')},
+      {"data/curs3.kt1", "not a picture"}, {"data/cutmask.kt1", std::string(3000, '\xff')},
+      {"data/t1.kt1", huge},
+  };
+  for (const auto& [path, bytes] : files) WriteText(path, bytes);
+  WriteText("data/files2d.txt", Record(0, "c", {1}) + Record(20, "data/t1.kt1", {1, 1, 1, 1, 1, 1}));
+  loadResources(*game);
+  for (int slot : {13, 130, 200, 201, 204, 15, 136, 520, 620}) EXPECT_EQ(width(gBank, slot), 0) << slot;
+  EXPECT_EQ(width(gBank, 720), 80);  // the pieces picture is a blank of its own size
+  EXPECT_EQ(width(gBank, 591), 50);
+}
+
 // The data set the build generates: every slot of the slot map is filled.
 TEST(ResourcesGenerated, TheGeneratedDataFillsTheSlotMap) {
   const fs::path runtime = RU_RUNTIME_DIR;
