@@ -190,15 +190,18 @@ bool WriteModels(const std::string& outDir) {
   const std::string dir = outDir + "/data/numi/";
   const std::vector<ModelPatch> rest = {drumFace(0, 0.0), drumFace(1, kFaceAngle)};
   const std::vector<ModelPatch> turned = {drumFace(0, -kFaceAngle), drumFace(1, 0.0)};
-  // Bars above and below the window, well in front of the drum.
+  // Bars above and below the window, well in front of the drum. The pictures
+  // keep grid rows 2 ... 57 and columns 4 ... 54 (model -3164 ... 3050 and
+  // -2938 ... 2711); the bars end there, which keeps the scene within the
+  // renderer's voxel budget.
   const std::vector<ModelPatch> bezel = {
-      plate(2, 5, -3400, -2150, -3000, 3000, -700),
-      plate(2, 5, 2150, 3400, -3000, 3000, -700),
+      plate(2, 5, -3200, -2150, -2950, 2750, -700),
+      plate(2, 5, 2150, 3100, -2950, 2750, -700),
   };
   // Plates left and right of the drum, behind it.
   const std::vector<ModelPatch> backdrop = {
-      plate(2, 4, -2150, 2150, -3000, -2150, 2700),
-      plate(2, 4, -2150, 2150, 2150, 3000, 2700),
+      plate(2, 4, -2150, 2150, -2950, -2150, 2700),
+      plate(2, 4, -2150, 2150, 2150, 2750, 2700),
   };
   bool ok = writeBytes(dir + "3dktw88f.b26", encodeModel(rest));
   ok = writeBytes(dir + "3dktw88f.b27", encodeModel(turned)) && ok;
