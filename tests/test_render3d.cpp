@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/frame_buffer.h"
@@ -531,6 +532,54 @@ TEST_F(SceneTest, OversizedPatchEndsItsObject) {
   voxelise(r, w);
   EXPECT_EQ(r.voxelCount + 1, 21 * 21);
   (void)o;
+}
+
+TEST_F(SceneTest, DirectLightAndShadows) {
+  // Light in front of the scene (outside the grid): a plate at grid depth 15
+  // and one behind it at depth 25.
+  const int front = plate("front.b26");
+  const int back = plate("back.b26", 2400 + 10 * 113 / 8 + 1);
+  auto lightOf = [&](int object) {
+    // Sum of light amounts and count of lit voxels of the object's groups,
+    // told apart by depth.
+    const int depth = object == front ? 15 : 25;
+    int lit = 0, total = 0;
+    for (int v = 0; v <= r.voxelCount; ++v) {
+      if (r.voxels[v].depth != depth) continue;
+      ++total;
+      lit += r.lightAmount[v] > 0;
+    }
+    return std::pair<int, int>(lit, total);
+  };
+  auto run = [&] {
+    r.gridSize = 60;
+    std::fill(r.grid.begin(), r.grid.end(), kEmptyCell);
+    std::fill(r.occupied.begin(), r.occupied.end(), uint8_t(0));
+    rebuildPalette(r, w);
+    voxelise(r, w);
+    lightVoxels(r);
+  };
+  run();
+  // The front plate takes the direct light whole; the one behind lies in its
+  // shadow except where the slanting rays pass its edge.
+  EXPECT_EQ(lightOf(front), std::make_pair(21 * 21, 21 * 21));
+  EXPECT_LT(lightOf(back).first, 21 * 21 / 4);
+  for (int v = 0; v <= r.voxelCount; ++v) {
+    if (r.voxels[v].depth == 15) {
+      ASSERT_EQ(r.lightAmount[v], 4000);
+    }
+  }
+  // Marked, the front plate gets no direct light of its own but still casts
+  // its shadow.
+  setObjectShade(w, r, front, 0, 0, -1);
+  run();
+  EXPECT_EQ(lightOf(front).first, 0);
+  EXPECT_LT(lightOf(back).first, 21 * 21 / 4);
+  // Hidden, it lets all the light through.
+  setObjectVisible(w, front, 0);
+  run();
+  EXPECT_EQ(lightOf(back), std::make_pair(21 * 21, 21 * 21));
+  (void)back;
 }
 
 TEST_F(SceneTest, RenderWithoutVisibleObjectsChangesNothing) {
