@@ -385,6 +385,30 @@ TEST(MapChecks, CatchBrokenLayouts) {
   }
 }
 
+TEST(KeyedWriter, RecordsTheReaderCannotReturnAreRefused) {
+  const std::string dir = "keyed";
+  makeDirs(dir);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"ordinary", "A TEXT", true},
+      {"longest line the reader takes", std::string(440, 'A'), true},
+      {"line past the reader's buffer", std::string(480, 'A'), false},  // ends the reader's scan
+      {"comma", "A,B", false},
+      {"line feed", "A\nB", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<gen::Record> recs(2);
+    recs[0].number = 1;
+    recs[0].text1 = c.text;
+    recs[1].number = 2;
+    recs[1].values[9] = -7;
+    EXPECT_EQ(gen::writeKeyed(dir + "/data/t.txt", recs), c.ok) << c.name;
+  }
+}
+
 TEST(MapFile, EditorSavedMapIsKeptUnlessForced) {
   const std::string dir = "mapkeep";
   makeDirs(dir);

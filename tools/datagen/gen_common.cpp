@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace gen {
 
 Img makeImg(int w, int h) {
@@ -230,7 +232,47 @@ bool writeKt1(const std::string& path, const Img& im) {
   slot.hiresPixels = nullptr;
   bool ok = ktWritePic(*bank, path.c_str(), 0);
   slot = PictureSlot{};
-  if (!ok) std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
+  if (!ok) {
+    std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
+    return false;
+  }
+  // Read it back through the program's reader: same size, same colours.
+  uint32_t* back = nullptr;
+  int32_t w = 0, h = 0;
+  if (ktReadPic(path.c_str(), &back, &w, &h) != 4) {
+    std::fprintf(stderr, "datagen: %s does not read back\n", path.c_str());
+    return false;
+  }
+  bool same = w == im.w && h == im.h;
+  for (size_t i = 0; same && i < im.px.size(); ++i) same = ((back[i] ^ im.px[i]) & 0xFFFFFFu) == 0;
+  std::free(back);
+  if (!same) std::fprintf(stderr, "datagen: %s reads back different from what was drawn\n", path.c_str());
+  return same;
+}
+
+// Reads a numbered picture back with the program's reader, which takes the
+// palette from "data/pal_c.000" of the working directory: the check runs from
+// the runtime folder.
+static bool numberedReadsBack(const std::string& path, const std::vector<uint8_t>& indices, int frames, int side) {
+  std::string dir = ".", file = path;
+  size_t cut = path.rfind("/data/");
+  if (cut != std::string::npos) {
+    dir = path.substr(0, cut);
+    file = path.substr(cut + 1);
+  } else if (path.rfind("data/", 0) != 0) {
+    return true;  // not inside a runtime folder: nothing to compare against
+  }
+  char here[4096];
+  if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) return false;
+  uint32_t* back = nullptr;
+  int32_t w = 0, h = 0;
+  int res = ktReadPic(file.c_str(), &back, &w, &h);
+  bool ok = chdir(here) == 0 && res == 4 && w == frames * side && h == side;
+  for (size_t i = 0; ok && i < indices.size(); ++i) {
+    int expect = (indices[i] / 4) * 4;  // the palette keeps six bits a channel
+    ok = ((back[i] >> 16) & 255) == static_cast<uint32_t>(expect) && (back[i] & 255) == static_cast<uint32_t>(expect);
+  }
+  std::free(back);
   return ok;
 }
 
@@ -264,7 +306,12 @@ bool writeNumbered(const std::string& path, const std::vector<uint8_t>& indices,
     out += (k % 16 == 15) ? "\n" : " ";
   }
   out += "\n";
-  return writeFile(path, out);
+  if (!writeFile(path, out)) return false;
+  if (!numberedReadsBack(path, indices, frames, side)) {
+    std::fprintf(stderr, "datagen: %s does not read back as drawn\n", path.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool writePalette(const std::string& path) {
@@ -300,7 +347,35 @@ bool writeKeyed(const std::string& path, const std::vector<Record>& records) {
     std::fprintf(stderr, "datagen: cannot finish %s\n", path.c_str());
     return false;
   }
-  return true;
+  return verifyKeyed(path, records);
+}
+
+bool verifyKeyed(const std::string& path, const std::vector<Record>& records) {
+  // One pass with the program's reader, the way the game reads long files;
+  // a record out of order is looked up on its own.
+  Open(gKeyedFile, path);
+  int32_t last = -1;
+  bool ok = true;
+  for (const Record& r : records) {
+    if (r.number > last) {
+      Find(gKeyedFile, r.number);
+    } else {
+      Close(gKeyedFile);
+      Lookup(gKeyedFile, r.number, path);
+      Open(gKeyedFile, path);
+      Find(gKeyedFile, r.number);
+    }
+    last = r.number;
+    bool same = gKeyedFile.number == r.number && gKeyedFile.text1 == r.text1 && gKeyedFile.text2 == r.text2;
+    for (int k = 0; same && k < 10; ++k) same = gKeyedFile.values[k] == r.values[k];
+    if (!same) {
+      std::fprintf(stderr, "datagen: record %d of %s does not read back as written\n", r.number, path.c_str());
+      ok = false;
+      break;
+    }
+  }
+  Close(gKeyedFile);
+  return ok;
 }
 
 }  // namespace gen

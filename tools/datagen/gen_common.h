@@ -75,6 +75,9 @@ struct Record {
 // comma or a line feed; such a record is refused.
 bool writeKeyed(const std::string& path, const std::vector<Record>& records);
 
+// Reads every record back with the program's keyed-file reader and compares.
+bool verifyKeyed(const std::string& path, const std::vector<Record>& records);
+
 // Reads a whole file into a string; false when it cannot be read.
 bool readFile(const std::string& path, std::string& out);
 bool writeFile(const std::string& path, const std::string& data);

@@ -316,5 +316,20 @@ bool WriteMap(const std::string& outDir, const std::string& assets, bool force) 
       return true;
     }
   }
-  return gen::writeFile(path, text) && gen::writeFile(stampPath, hashText(text) + "\n");
+  if (!gen::writeFile(path, text) || !gen::writeFile(stampPath, hashText(text) + "\n")) return false;
+  // Read the 8000 records back with the program's reader.
+  std::vector<gen::Record> recs(1);
+  recs[0].number = 0;
+  recs[0].text1 = "game level";
+  for (int r = 0; r < kMapRows; ++r)
+    for (int g = 0; g < kMapCols / 10; ++g) {
+      gen::Record rec;
+      rec.number = 20 * r + g + 1;
+      for (int k = 0; k < 10; ++k) {
+        int i = 10 * g + k + kMapCols * r;
+        rec.values[k] = m.tile[i] + 256 * m.attr[i];
+      }
+      recs.push_back(rec);
+    }
+  return gen::verifyKeyed(path, recs);
 }

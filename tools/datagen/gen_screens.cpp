@@ -1,5 +1,18 @@
 // The full-screen pictures: loading screen, title, background, sky and the
 // cut mask of the tiles. One look throughout: glowing light on black.
+//
+//  file          slot  role                                           size
+//  load2.kt1     5     loading screen (text row 250..300 kept quiet)  800 x 600
+//  gampic5.kt1   2     title (rows 553..599 are covered by the texts) 800 x 600
+//  back.kt1      13    sky (rows 0..1299) and cave (1300..2399): the   1600 x 2400
+//                      parallax, six wave phases, the book at
+//                      (-800, -1800), the end screen's pan over
+//                      1600 x 1800, the horizon strip from row 160
+//  sky800.kt1    63    starry sky                                     800 x 600
+//  cutmask.kt1   136   tile without its corner triangles              50 x 50
+//
+// Fonts (numbered palette pictures, one 11 x 11 glyph a frame): see gen_fonts;
+// tiles: gen_tiles; panels, portraits and book pieces: gen_world.
 #include <cmath>
 #include <cstdio>
 
