@@ -264,6 +264,27 @@ TEST_F(MagnifierTest, OneByOnePictureGivesTwoPixelsWithAlphaZero) {
   EXPECT_EQ(alphaOf(out.at(0, 1)), 0);
 }
 
+TEST_F(MagnifierTest, RowsOverlapByOnePixelAndTheLastOneFallsInTheSlack) {
+  load(patterns::patternsText());
+  constexpr uint32_t kA = 0xFF0000AAu, kB = 0xFF00BB00u, kC = 0xFFCC0000u;
+  Picture pic(3, 4);
+  for (int y = 0; y < 4; ++y) {
+    pic.at(0, y) = kA;
+    pic.at(1, y) = kB;
+    pic.at(2, y) = kC;
+  }
+  // Each output row is 5 wide; the sixth computed pixel (right half of C) is
+  // overwritten by the next row's first one.
+  std::vector<uint32_t> block(5 * 8 + 1 + 4, 0xDEADBEEFu);
+  ASSERT_TRUE(magnifyInto(gMagnifier, true, 3, 4, pic.px.data(), block.data(), 5 * 8 + 1));
+  for (int row = 2; row < 6; ++row) {
+    EXPECT_EQ(block[size_t(row * 5)], kA) << row;
+    EXPECT_EQ(block[size_t(row * 5 + 4)], kC) << row;
+  }
+  EXPECT_NE(block[40], 0xDEADBEEFu);  // the slack pixel is written
+  EXPECT_EQ(block[41], 0xDEADBEEFu);  // nothing after it
+}
+
 // ------------------------------------------------------- passes and averages
 
 TEST_F(MagnifierTest, AveragesOfNineCells) {
@@ -411,7 +432,7 @@ TEST_F(MagnifierTest, TolerantModeLeavesBlackEmpty) {
 class DataSetPatterns : public MagnifierTest {
  protected:
   void SetUp() override {
-    // Through the generator's own writer, into this test's folder.
+    // The generator's own pattern builder, written into this test's folder.
     const std::string text = patterns::patternsText();
     std::ofstream("hrm_gen.000", std::ios::binary) << text;
     ASSERT_EQ(loadB(gMagnifier, "hrm_gen.000"), 5757);
