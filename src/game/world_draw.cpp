@@ -81,21 +81,21 @@ void Sparks(int x, int y, int count, int spread) {
 void DrawBackground(Game& game) {
   const int w = width(gBank, kBackgroundSlot);
   const int h = height(gBank, kBackgroundSlot);
-  // (800 - w) * 10000 and (600 - h) * 20000 stay far below 2^31 for any
-  // picture the bank accepts.
-  int x = (800 - w) * game.cameraX / 10000;
-  int y = (600 - h) * game.cameraY / 19000;
+  // In 64 bits: the editor's camera is not bounded, and (800 - w) times a
+  // camera far off the map would pass 2^31.
+  int64_t x = static_cast<int64_t>(800 - w) * game.cameraX / 10000;
+  int64_t y = static_cast<int64_t>(600 - h) * game.cameraY / 19000;
   if (x > 0) x = 0;
   if (x < 800 - w) x = 800 - w;
   if (y > 0) y = 0;
   if (y < 600 - h) y = 600 - h;
   setBlend(gBank, -2);
   if (game.frameFlag != 0 || game.levelNumber >= 9) {
-    draw(gBank, kBackgroundSlot, x, y);
+    draw(gBank, kBackgroundSlot, static_cast<int>(x), static_cast<int>(y));
   } else {
     int k = game.backgroundCounter / 3;
     if (k > 5) k = 5;
-    draw(gBank, kWavePhaseSlot + k, x, y + 1300);
+    draw(gBank, kWavePhaseSlot + k, static_cast<int>(x), static_cast<int>(y) + 1300);
     if (++game.backgroundCounter > 17) game.backgroundCounter = 0;
   }
   resetBlend(gBank);
