@@ -250,6 +250,14 @@ bool writeKt1(const std::string& path, const Img& im) {
   return same;
 }
 
+bool inDir(const std::string& dir, const std::function<bool()>& fn) {
+  char here[4096];
+  if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) return false;
+  bool ok = fn();
+  if (chdir(here) != 0) return false;
+  return ok;
+}
+
 // Reads a numbered picture back with the program's reader, which takes the
 // palette from "data/pal_c.000" of the working directory: the check runs from
 // the runtime folder.
@@ -262,12 +270,14 @@ static bool numberedReadsBack(const std::string& path, const std::vector<uint8_t
   } else if (path.rfind("data/", 0) != 0) {
     return true;  // not inside a runtime folder: nothing to compare against
   }
-  char here[4096];
-  if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) return false;
   uint32_t* back = nullptr;
   int32_t w = 0, h = 0;
-  int res = ktReadPic(file.c_str(), &back, &w, &h);
-  bool ok = chdir(here) == 0 && res == 4 && w == frames * side && h == side;
+  int res = 0;
+  bool ok = inDir(dir, [&] {
+    res = ktReadPic(file.c_str(), &back, &w, &h);
+    return true;
+  });
+  ok = ok && res == 4 && w == frames * side && h == side;
   for (size_t i = 0; ok && i < indices.size(); ++i) {
     int expect = (indices[i] / 4) * 4;  // the palette keeps six bits a channel
     ok = ((back[i] >> 16) & 255) == static_cast<uint32_t>(expect) && (back[i] & 255) == static_cast<uint32_t>(expect);

@@ -4,6 +4,7 @@
 // formats the program reads (.kt1 pictures, numbered palette pictures, keyed
 // text records).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,12 @@ struct Record {
 // Writes the records, the end record and an empty line. Texts must not hold a
 // comma or a line feed; such a record is refused.
 bool writeKeyed(const std::string& path, const std::vector<Record>& records);
+
+// Runs fn with the working directory set to dir (the program's own writers
+// and the palette reader take paths relative to the runtime folder), then
+// returns to where it was. False when the folder cannot be entered or left,
+// or when fn fails.
+bool inDir(const std::string& dir, const std::function<bool()>& fn);
 
 // Reads every record back with the program's keyed-file reader and compares.
 bool verifyKeyed(const std::string& path, const std::vector<Record>& records);

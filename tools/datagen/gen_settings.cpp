@@ -1,7 +1,10 @@
-// ini/main.ini: windowed, desktop resolution, no log, sound on — the same
+// ini/main.ini: windowed, desktop resolution, no log, sound on: the same
 // five records the options screen writes.
+#include <cstdio>
+
 #include "gen_common.h"
 #include "gen_own.h"
+#include "shell/settings.h"
 
 bool WriteSettings(const std::string& outDir) {
   std::vector<gen::Record> recs(4);
@@ -15,5 +18,11 @@ bool WriteSettings(const std::string& outDir) {
   recs[3].number = 13;
   recs[3].text1 = "Sound flag (0 or 1)";
   recs[3].values[0] = 1;
-  return gen::writeKeyed(gen::join(outDir, "ini/main.ini"), recs);
+  // The options screen's own writer, run from the runtime folder, with sound
+  // on; then the records are read back.
+  if (!gen::inDir(outDir, [] { return writeSettingsFile(1); })) {
+    std::fprintf(stderr, "datagen: cannot write %s/ini/main.ini\n", outDir.c_str());
+    return false;
+  }
+  return gen::verifyKeyed(gen::join(outDir, "ini/main.ini"), recs);
 }
