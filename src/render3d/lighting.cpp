@@ -14,7 +14,7 @@ inline int64_t absl(int64_t v) { return v < 0 ? -v : v; }
 
 // Reach of each shade mode 1 ... 10 (mode 0 has none).
 constexpr int32_t kReach[11] = {0, 150, 110, 90, 70, 55, 13, 11, 8, 6, 1};
-// Amount of the direct light: a strength of -(10 * 190 + 100).
+// The most light a voxel can hold.
 constexpr int32_t kMaxLight = 28000;
 
 // Direction scaled so that the absolute values of its parts add up to 2000;
@@ -103,6 +103,14 @@ static void mixLight(VoxelRenderer& r, int32_t v, int32_t amount, const int32_t*
   r.lightAmount[v] = int32_t(std::min<int64_t>(int64_t(r.lightAmount[v]) + amount, kMaxLight));
 }
 
+// The light pass. Direct light reaches every voxel of an unmarked object
+// that sees the light point. Bounced light then travels between surface
+// groups (one per patch cell), each group passing what it received from its
+// centre to the centres of the groups it faces: the direction passed on is the
+// incoming one mirrored about the group's normal (toward the light for mode
+// 10, bent for variant 1); directions are compared as vectors whose parts add
+// up to 2000 in absolute value, and both groups' modes weight the amount.
+// Every voxel of a receiving group mixes in what arrives.
 void lightVoxels(VoxelRenderer& r) {
   LightScratch& s = gLightScratch;
   const int32_t G = r.gridSize;
@@ -204,9 +212,7 @@ void lightVoxels(VoxelRenderer& r) {
                                     int64_t(light[2]) - s.centre[gx][2]};
         unitL1(toLight, out);
       } else {
-        const int64_t* nrm = nullptr;
-        const int64_t n[3] = {sx.normal[0], sx.normal[1], sx.normal[2]};
-        nrm = n;
+        const int64_t nrm[3] = {sx.normal[0], sx.normal[1], sx.normal[2]};
         const int64_t in[3] = {from.travel[0], from.travel[1], from.travel[2]};
         const int64_t nn = nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2];
         int64_t o[3] = {in[0], in[1], in[2]};
