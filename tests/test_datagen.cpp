@@ -372,6 +372,11 @@ TEST(MapChecks, CatchBrokenLayouts) {
          int i = findTile(m, 46);
          m.tile[i] = 0;
        }},
+      {"arrival mark under rock",
+       [&](GenMap& m) {
+         int i = findTile(m, 23);
+         m.tile[i - 200] = 1;
+       }},
       {"an arrival mark between two levels",
        [&](GenMap& m) {
          int i = findTile(m, 22);  // an exit: put a mark just above it

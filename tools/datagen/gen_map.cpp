@@ -209,6 +209,14 @@ bool CheckMap(const GenMap& m, std::string& err) {
     err = "no ground under the squad's start";
     return false;
   }
+  // A level change puts the squad in the cell above the arrival mark.
+  for (int r = 1; r < kMapRows - 1; ++r)
+    for (int c = 1; c < kMapCols - 1; ++c)
+      if (kindOf(m.tile[c + kMapCols * r]) == 3 && solidAt(m, c, r - 1)) {
+        err = "the cell above the arrival mark at column " + std::to_string(c) + " row " + std::to_string(r) +
+              " is solid";
+        return false;
+      }
   // Exits: the level after each, as the exit decision reads it, and the
   // arrival mark the upward search finds must belong to that level.
   const std::map<int, int> next = {{0, 1}, {1, 3}, {3, 4}, {4, 2}, {2, 6}, {6, 7}, {7, 8}, {8, 9}};
