@@ -814,7 +814,7 @@ void stoneMother(Img& im, int breath, int hurt) {
   double armDy = breath ? 2 : 0;
   for (int s = -1; s <= 1; s += 2)
     for (int k = 0; k < 3; ++k)
-      circle(body, 80 + s * (56 + 12 * k), 95 + 16 * k + armDy, 15 - 2 * k, ball(mul(stone, 0.9), 80 + s * (56 + 12 * k), 92 + 16 * k, 15));
+      circle(body, 80 + s * (52 + 9 * k), 95 + 16 * k + armDy, 15 - 2 * k, ball(mul(stone, 0.9), 80 + s * (52 + 9 * k), 92 + 16 * k, 15));
   circle(body, 80, 46, 31, ball(stone, 74, 40, 31));
   for (int k = 0; k < 5; ++k) circle(body, 56 + 12 * k, 18 + std::abs(k - 2) * 3, 6, ball({160, 145, 130}, 56 + 12 * k, 16, 6));
   grain(body, 17, 6, 0.35);
