@@ -136,14 +136,16 @@ void BM_SdlBlitAlpha(benchmark::State& state) {
 BENCHMARK(BM_SdlBlitAlpha);
 #endif
 
+// Black (one repeated byte) and opaque black (four different bytes).
 void BM_ClearScreen(benchmark::State& state) {
   setUp();
+  const uint32_t colour = uint32_t(state.range(0));
   for (auto _ : state) {
-    clearScreen(0xFF000000u);
+    clearScreen(colour);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_ClearScreen);
+BENCHMARK(BM_ClearScreen)->Arg(0)->Arg(0xFF000000);
 
 // Reference: a memset of the frame.
 void BM_MemsetFrame(benchmark::State& state) {

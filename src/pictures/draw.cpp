@@ -340,6 +340,10 @@ void stepLine(LineWalk& w) {
 
 void clearScreen(uint32_t colour) {
   if (gFrameBuffer == nullptr) return;
+  if ((colour & 0xFF) * 0x01010101u == colour) {  // black and other one-byte colours
+    std::memset(gFrameBuffer, int(colour & 0xFF), size_t(kFramePixelCount) * 4);
+    return;
+  }
   int i = 0;
 #if defined(__SSE2__)
   const __m128i four = _mm_set1_epi32(int(colour));
