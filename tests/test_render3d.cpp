@@ -630,6 +630,20 @@ TEST_F(SceneTest, LitPlateSaturatesAndGlows) {
   EXPECT_EQ(at(799, 599), 0xFFFBFBFBu);
 }
 
+TEST_F(SceneTest, TexturesShowUpright) {
+  // Patch rows run from the bottom of the picture up, and the texel lookup
+  // flips texture rows: a texture white in its top half shows white on top.
+  writeTexture("half.kt1", 8, 8, [](int, int y) { return y < 4 ? 0xFFFFFFu : 0u; });
+  reset3D(w);
+  loadMaterial(w, "half.kt1", 0, 0, 0, 1000);
+  plate("plate.b26");
+  clearScreen(0);
+  renderToFrame(r, w, 0, 0, 60);
+  auto blue = [](int x, int y) { return gFrameBuffer[y * kFrameWidth + x] & 255; };
+  EXPECT_EQ(blue(30, 22), 251u);
+  EXPECT_LT(blue(30, 41), 40u);
+}
+
 TEST(ModelPictures, BrightenDarkPixels) {
   AllocateFrameBuffer();
   initPictureBank(gBank);
