@@ -23,8 +23,10 @@ void drawFrame(PictureBank& bank, int slot, int x, int y, int frame);
 // As drawFrame, from the normal picture (picture 1) or the twice-size one
 // (any other value).
 void drawScaled(PictureBank& bank, int slot, int x, int y, int frame, int picture);
-// Rotated by angle degrees (0 ... 359, clockwise) about the picture's centre,
-// the unrotated top-left corner at (x, y); drawn with 2 x 2 smoothing.
+// Turned by angle degrees (0 ... 359; growing angles turn it counter-clockwise
+// on screen, as rotatePoint does) about the picture's centre, the unturned
+// top-left corner at (x, y); drawn with 2 x 2 smoothing. Other angles draw
+// it unturned.
 void drawRotated(PictureBank& bank, int slot, int x, int y, int angle);
 void drawRotatedFrame(PictureBank& bank, int slot, int x, int y, int angle, int frame);
 // The picture (frame -1) or one frame mapped onto the quadrilateral with
@@ -43,8 +45,9 @@ void drawLineDda(int x1, int y1, int x2, int y2, uint32_t colour);
 void drawGlowLine(int x1, int y1, int x2, int y2, uint32_t colour, int mode, int tag);
 
 // ------------------------------------------------------------ angle toolkit
-// Rotates (x, y) in place about (cx, cy) by angle degrees; angles outside
-// 0 ... 359 leave the point unchanged.
+// Turns (x, y) in place about (cx, cy) by angle degrees with the Sin and
+// OneMinusCos tables: a quarter turn takes a point right of the centre to
+// above it. Angles outside 0 ... 359 leave the point unchanged.
 void rotatePoint(const PictureBank& bank, int32_t& x, int32_t& y, int angle, int32_t cx,
                  int32_t cy);
 // Direction in degrees 0 ... 359 of the vector from (x2, y2) to (x1, y1),
