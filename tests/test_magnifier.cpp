@@ -508,8 +508,8 @@ TEST_F(DataSetPatterns, ThinLinesStayWholeAndGetSmooth) {
       int soft = 0;
       for (size_t i = 1; i + 1 < points.size(); ++i) {
         const int px = points[i].first, py = points[i].second;
-        // The pixel's four output pixels: a solid core and well over a
-        // third of the pixel is still there.
+        // The pixel's four output pixels: a solid core and two thirds of
+        // the pixel are still there.
         int sum = 0, core = 0;
         for (int j = 0; j < 2; ++j)
           for (int k = 0; k < 2; ++k) {
@@ -517,7 +517,7 @@ TEST_F(DataSetPatterns, ThinLinesStayWholeAndGetSmooth) {
             sum += a;
             core = std::max(core, a);
           }
-        EXPECT_GE(sum, 400) << px << "," << py << "\n" << out.alphaArt();
+        EXPECT_GE(sum, 680) << px << "," << py << "\n" << out.alphaArt();
         EXPECT_GE(core, 128) << px << "," << py << "\n" << out.alphaArt();
         // Joined to the next pixel: the output pixels where they meet.
         // The 2 x 2 output pixels where this pixel meets the next one.

@@ -20,9 +20,11 @@
 //    corner.
 //  - 8 ... 15 (exact mode): the longer, flatter triangles of edges that rise
 //    one pixel every two.
-//  - 99 (last, both modes): the central 4 x 4 cells of every pixel are
-//    painted again, so no pixel, however thin the line it belongs to, is
-//    eaten by its neighbours' triangles.
+//  - 99 (last, both modes): every pixel's block is painted again but for the
+//    three cells at each corner, so the triangles above reach at most those
+//    corner cells into a pixel of another colour: no pixel, however thin the
+//    line it belongs to, is eaten by its neighbours. (Black never matches in
+//    tolerant mode, so there the triangles keep their full size over black.)
 // All other patterns have a clear centre cell and never match.
 #include <cstdint>
 #include <cstring>
@@ -95,8 +97,8 @@ inline void buildPatterns(Pattern (&table)[kCount]) {
                                           transform({-1, 0}, v)});
   }
 
-  // The core of every pixel, last.
-  table[99] = makePattern({21, 22, 20, 26, 26, 22, 25, 26}, {});
+  // The pixel's block but for three cells at each corner, last.
+  table[99] = makePattern({20, 23, 24, 19, 24, 26, 27, 23}, {});
 }
 
 // The file's text: the 808 point coordinates (pattern by pattern, each point
