@@ -261,6 +261,9 @@ TEST_F(EffectsTest, SplitHalvesOfTheFirstFrame) {
       EXPECT_EQ(at(kC, x, y), x < 20 ? 0u : code(x, y)) << x << "," << y;
     }
   }
+  // Both halves are magnified.
+  EXPECT_NE(bank().slots[kB].hiresPixels, nullptr);
+  EXPECT_NE(bank().slots[kC].hiresPixels, nullptr);
 }
 
 TEST_F(EffectsTest, MaskedCopyAndCornerTriangles) {
@@ -390,6 +393,7 @@ TEST_F(EffectsTest, SplatterIsAMottledCopyDrawnFromTheRandomSource) {
   }
   EXPECT_GT(covered, 40 * 40 / 2);
   EXPECT_NE(first[20 * 40 + 20], 0u);
+  EXPECT_NE(bank().slots[kB].hiresPixels, nullptr);
 }
 
 // -------------------------------------------------------------- waves
