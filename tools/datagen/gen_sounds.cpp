@@ -5,7 +5,7 @@
 //  click1.wav  13    menu click (a choice taken, the editor)     60 ms
 //  tuk2.wav    14    hover tick; the heavy ball's bump           45 ms
 //  bolt1.wav   20    the storm rod's bolt                        0.45 s
-//  kat4.wav    21    a blade or the whirling blade hits          0.3 s
+//  kat4.wav    21    a blade or the whirling blade hits          0.55 s
 //  bolt2.wav   22    the storm's lightning and thunder           1.4 s
 //  alert.wav   50    the watcher's alarm                         0.9 s
 //  1313.wav    1     dialog music, looped                        8 s
@@ -38,8 +38,14 @@ using Buf = std::vector<double>;
 Buf silence(double seconds) { return Buf(size_t(std::lround(seconds * kRate)), 0.0); }
 double midiHz(double n) { return 440.0 * std::pow(2.0, (n - 69.0) / 12.0); }
 
-// Scales to a peak of `peak` (of full scale) and converts.
-std::vector<int16_t> finish(const Buf& b, double peak) {
+// Scales to a peak of `peak` (of full scale) and converts. A one-shot sound
+// gets a short fade in and out, so neither end pops.
+std::vector<int16_t> finish(Buf b, double peak, bool oneShot = true) {
+  if (oneShot) {
+    const size_t in = size_t(0.0015 * kRate), out = size_t(0.005 * kRate);
+    for (size_t i = 0; i < b.size() && i < in; ++i) b[i] *= double(i) / in;
+    for (size_t i = 0; i < b.size() && i < out; ++i) b[b.size() - 1 - i] *= double(i) / out;
+  }
   double m = 1e-9;
   for (double v : b) m = std::max(m, std::fabs(v));
   std::vector<int16_t> out(b.size());
@@ -89,7 +95,7 @@ std::vector<int16_t> rodBolt() {
 
 // A struck blade: inharmonic partials ringing out after a short scrape.
 std::vector<int16_t> bladeHit() {
-  Buf b = silence(0.3);
+  Buf b = silence(0.55);
   Lcg n{21};
   const double partials[][3] = {{1250, 1.0, 0.25}, {2837, 0.6, 0.15}, {4410, 0.4, 0.09}, {5900, 0.25, 0.06}};
   for (size_t i = 0; i < b.size(); ++i) {
@@ -164,7 +170,7 @@ std::vector<int16_t> music() {
     for (int s = 0; s < 8; ++s)
       loopNote(b, 2.0 * c + 0.25 * s, 1.2, midiHz(chords[c][pattern[s]] + 12), s == 0 ? 0.16 : 0.1, 0.004, 0.35, true);
   }
-  return finish(b, 0.6);
+  return finish(b, 0.6, false);
 }
 
 void put16(std::string& s, uint32_t v) {
