@@ -106,6 +106,21 @@ TEST_F(WorldTest, AnimatedBackgroundCyclesSixPhases) {
   EXPECT_EQ(game->backgroundCounter, 0);
 }
 
+TEST_F(WorldTest, HighUpTheStillBackgroundFillsAboveThePhases) {
+  Solid(13, 800, 2400, 0xFF000077u);
+  for (int k = 0; k < 6; ++k) Solid(130 + k, 800, 1100, 0xFF000001u);
+  game->cameraX = 0;
+  game->levelNumber = 1;
+  game->cameraY = 1000;  // y = -94: the phases start at row 1206
+  fillRect(0, 0, 799, 599, 0xFFFF0000u);
+  DrawBackground(*game);
+  EXPECT_EQ(Frame(0, 0), 0xFF000077u);
+  EXPECT_EQ(Frame(799, 599), 0xFF000077u);
+  game->cameraY = 19000;  // the phases cover the whole view
+  DrawBackground(*game);
+  EXPECT_EQ(Frame(0, 0), 0xFF000001u);
+}
+
 TEST_F(WorldTest, TilesDrawPlainBlendedMarkedAndBorder) {
   Solid(519 + 5, 50, 50, 0xFF102030u);
   Solid(519 + 6, 50, 50, 0xFF010101u);

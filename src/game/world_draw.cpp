@@ -95,6 +95,10 @@ void DrawBackground(Game& game) {
   } else {
     int k = game.backgroundCounter / 3;
     if (k > 5) k = 5;
+    // The phases hold the background's lower part only; higher up the map
+    // they no longer reach the top of the view, which would keep the last
+    // frame's pixels there. The still background fills in above them.
+    if (y + 1300 > 0) draw(gBank, kBackgroundSlot, static_cast<int>(x), static_cast<int>(y));
     draw(gBank, kWavePhaseSlot + k, static_cast<int>(x), static_cast<int>(y) + 1300);
     if (++game.backgroundCounter > 17) game.backgroundCounter = 0;
   }
