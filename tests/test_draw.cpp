@@ -341,6 +341,10 @@ TEST_F(DrawTest, LinesPlotTheirPoints) {
       {"dda length 0", drawLineDda, 5, 5, 5, 5, 1},
       {"dda clipped", drawLineDda, -2, 0, 2, 0, 3},
       {"error term clipped", drawLine, 798, 0, 810, 0, 2},
+      {"far away", drawLine, INT_MIN, INT_MIN, INT_MIN + 5, INT_MAX, 0},
+      {"far away dda", drawLineDda, INT_MAX, INT_MIN, INT_MAX, INT_MAX, 0},
+      {"far ends, crossing", drawLineDda, -100000, 5, 100000, 5, 800},
+      {"error term far ends, crossing", drawLine, 5, -100000, 5, 100000, 600},
   };
   for (const Case& c : cases) {
     clearScreen(0);

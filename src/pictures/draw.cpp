@@ -298,6 +298,14 @@ void transformedDraw(PictureBank& bank, int slot, int64_t x, int64_t y, int angl
   }
 }
 
+// True when a line between the two points cannot touch the frame: both lie
+// beyond the same edge (with a margin for the rounding of the steps). Spares
+// walking far lines point by point.
+bool lineMissesFrame(int x1, int y1, int x2, int y2) {
+  return (x1 < -2 && x2 < -2) || (y1 < -2 && y2 < -2) || (x1 > kLastX + 2 && x2 > kLastX + 2) ||
+         (y1 > kLastY + 2 && y2 > kLastY + 2);
+}
+
 // Steps of the error-term line shared by drawLine and drawGlowLine.
 struct LineWalk {
   int64_t x, y, n, sx, sy, inc, dec, err;
@@ -420,7 +428,7 @@ void drawQuad(PictureBank& bank, int slot, int x1, int y1, int x2, int y2, int x
 }
 
 void drawLine(int x1, int y1, int x2, int y2, uint32_t colour) {
-  if (gFrameBuffer == nullptr) return;
+  if (gFrameBuffer == nullptr || lineMissesFrame(x1, y1, x2, y2)) return;
   LineWalk w = startLine(x1, y1, x2, y2);
   for (int64_t i = 0; i < w.n; ++i) {
     if (onScreen(w.x, w.y)) gFrameBuffer[w.y * kFrameWidth + w.x] = colour;
@@ -429,7 +437,7 @@ void drawLine(int x1, int y1, int x2, int y2, uint32_t colour) {
 }
 
 void drawLineDda(int x1, int y1, int x2, int y2, uint32_t colour) {
-  if (gFrameBuffer == nullptr) return;
+  if (gFrameBuffer == nullptr || lineMissesFrame(x1, y1, x2, y2)) return;
   const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
   const int64_t L = abs64(dx) + abs64(dy);
   const int64_t stepX = L == 0 ? 0 : (dx * 65536) / L;
@@ -442,7 +450,8 @@ void drawLineDda(int x1, int y1, int x2, int y2, uint32_t colour) {
 }
 
 void drawGlowLine(int x1, int y1, int x2, int y2, uint32_t colour, int mode, int tag) {
-  if (gFrameBuffer == nullptr || (mode != 0 && mode != 1)) return;
+  if (gFrameBuffer == nullptr || (mode != 0 && mode != 1) || lineMissesFrame(x1, y1, x2, y2))
+    return;
   LineWalk w = startLine(x1, y1, x2, y2);
   const uint32_t tagByte = uint32_t(tag) & 0xFF;
   for (int64_t i = 0; i <= w.n; ++i) {
