@@ -45,7 +45,7 @@ void makeDirs(const std::string& root) {
 
 // Runs the writers once into the scratch folder (the working directory), so
 // the program's readers find the files by their usual relative paths.
-class DataSet : public ::testing::Test {
+class DatagenFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     makeDirs(".");
@@ -55,9 +55,9 @@ class DataSet : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(ok_) << "a writer failed; see stderr"; }
   static bool ok_;
 };
-bool DataSet::ok_ = false;
+bool DatagenFiles::ok_ = false;
 
-TEST_F(DataSet, SettingsReadBackWindowedDesktopNoLogSoundOn) {
+TEST_F(DatagenFiles, SettingsReadBackWindowedDesktopNoLogSoundOn) {
   struct Case {
     int record, v1, v2;
   } cases[] = {{0, 0, 0}, {5, 1, 0}, {6, 0, 0}, {13, 1, 0}};
@@ -98,7 +98,7 @@ int boxLines(const std::string& text, int width, int advance) {
   return lines;
 }
 
-TEST(TextBoxModel, MatchesTheBoxRules) {
+TEST(DatagenTextBox, MatchesTheBoxRules) {
   EXPECT_EQ(boxLines("abcd efgh ijkl", 100, 10), 2);
   EXPECT_EQ(boxLines("ab\rcd", 1000, 10), 2);
   EXPECT_EQ(boxLines("abcdefghijklmnop", 100, 10), -1);
@@ -137,7 +137,7 @@ std::vector<TextPlace> textPlaces() {
   return p;
 }
 
-TEST_F(DataSet, EveryTextIsThereFitsItsMapAndItsPlace) {
+TEST_F(DatagenFiles, EveryTextIsThereFitsItsMapAndItsPlace) {
   struct Lang {
     const char* file;
     int map;
@@ -170,7 +170,7 @@ TEST_F(DataSet, EveryTextIsThereFitsItsMapAndItsPlace) {
   EXPECT_GE(370 - static_cast<int>(gKeyedFile.text1.size()) * 9 / 2, 0);
 }
 
-TEST_F(DataSet, LanguagesHoldTheSameRecords) {
+TEST_F(DatagenFiles, LanguagesHoldTheSameRecords) {
   std::string ru, en;
   ASSERT_TRUE(gen::readFile(kAssets + "/texts/ru.txt", ru));
   ASSERT_TRUE(gen::readFile(kAssets + "/texts/en.txt", en));
@@ -183,7 +183,7 @@ TEST_F(DataSet, LanguagesHoldTheSameRecords) {
   EXPECT_EQ(na, nb);
 }
 
-TEST(TextChecks, RefuseWhatTheMapCannotDraw) {
+TEST(DatagenTexts, RefuseWhatTheMapCannotDraw) {
   struct Case {
     const char* text;
     int map;
@@ -203,7 +203,7 @@ TEST(TextChecks, RefuseWhatTheMapCannotDraw) {
   }
 }
 
-TEST(TextChecks, Cp866Conversion) {
+TEST(DatagenTexts, Cp866Conversion) {
   std::string out;
   ASSERT_TRUE(Utf8ToCp866("АЯаярЁё A1", out));
   EXPECT_EQ(out, std::string("\x80\x9f\xa0\xef\xe0\xf0\xf1 A1"));
@@ -211,7 +211,7 @@ TEST(TextChecks, Cp866Conversion) {
   EXPECT_FALSE(Utf8ToCp866("\xd0", out));         // cut-off sequence
 }
 
-TEST(TextChecks, SourceParsing) {
+TEST(DatagenTexts, SourceParsing) {
   std::vector<TextEntry> e;
   ASSERT_TRUE(ParseTextSource("# note\n7 ONE|TWO ~ SECOND\n\n8 X\n", "t", e));
   ASSERT_EQ(e.size(), 2u);
@@ -225,7 +225,7 @@ TEST(TextChecks, SourceParsing) {
   EXPECT_FALSE(ParseTextSource("seven A\n", "t", bad));
 }
 
-TEST_F(DataSet, FontsCoverEveryGlyphTheirMapReaches) {
+TEST_F(DatagenFiles, FontsCoverEveryGlyphTheirMapReaches) {
   struct Font {
     const char* file;
     int map, frames, blank;
@@ -257,7 +257,7 @@ TEST_F(DataSet, FontsCoverEveryGlyphTheirMapReaches) {
   EXPECT_EQ(brightest, 0xFCFCFCu);
 }
 
-TEST_F(DataSet, PicturesHaveTheirSizes) {
+TEST_F(DatagenFiles, PicturesHaveTheirSizes) {
   struct Case {
     const char* file;
     int w, h;
@@ -283,7 +283,7 @@ TEST_F(DataSet, PicturesHaveTheirSizes) {
   EXPECT_GT(m.sum(20, 20), 0);
 }
 
-TEST_F(DataSet, TileListNamesReadableTilesWithEveryKind) {
+TEST_F(DatagenFiles, TileListNamesReadableTilesWithEveryKind) {
   Lookup(gKeyedFile, 0, "data/files2d.txt");
   const int n = gKeyedFile.values[0];
   ASSERT_EQ(n, 99);
@@ -320,7 +320,7 @@ TEST_F(DataSet, TileListNamesReadableTilesWithEveryKind) {
   }
 }
 
-TEST_F(DataSet, MapReadsBackAsBuilt) {
+TEST_F(DatagenFiles, MapReadsBackAsBuilt) {
   GenMap built;
   std::string err;
   ASSERT_TRUE(BuildMap(kAssets, built, err)) << err;
@@ -346,7 +346,7 @@ TEST_F(DataSet, MapReadsBackAsBuilt) {
 }
 
 // Each case breaks one thing the game relies on; the check must notice.
-TEST(MapChecks, CatchBrokenLayouts) {
+TEST(DatagenMapChecks, CatchBrokenLayouts) {
   GenMap good;
   std::string err;
   ASSERT_TRUE(BuildMap(kAssets, good, err)) << err;
@@ -390,7 +390,7 @@ TEST(MapChecks, CatchBrokenLayouts) {
   }
 }
 
-TEST(KeyedWriter, RecordsTheReaderCannotReturnAreRefused) {
+TEST(DatagenKeyed, RecordsTheReaderCannotReturnAreRefused) {
   const std::string dir = "keyed";
   makeDirs(dir);
   struct Case {
@@ -414,7 +414,7 @@ TEST(KeyedWriter, RecordsTheReaderCannotReturnAreRefused) {
   }
 }
 
-TEST(MapFile, EditorSavedMapIsKeptUnlessForced) {
+TEST(DatagenMapFile, EditorSavedMapIsKeptUnlessForced) {
   const std::string dir = "mapkeep";
   makeDirs(dir);
   const std::string path = dir + "/data/level.txt";
@@ -450,7 +450,7 @@ TEST(MapFile, EditorSavedMapIsKeptUnlessForced) {
   EXPECT_EQ(again, first);
 }
 
-TEST(Determinism, SameSourcesSameBytes) {
+TEST(DatagenDeterminism, SameSourcesSameBytes) {
   const std::string a = "det_a", b = "det_b";
   makeDirs(a);
   makeDirs(b);
