@@ -276,7 +276,7 @@ void tear(Img& im, bool keepLeft, uint32_t seed) {
 }
 
 // ------------------------------------------------------------ palette
-const RGB kMurk{120, 40, 150}, kMurkRim{220, 110, 255}, kEye{255, 220, 60}, kSteel{200, 220, 240};
+const RGB kMurkRim{220, 110, 255}, kEye{255, 220, 60}, kSteel{200, 220, 240};
 const RGB kGold{245, 195, 70}, kWhite{255, 255, 255}, kCyan{110, 230, 255};
 
 // ------------------------------------------------------------ creatures
@@ -479,13 +479,13 @@ void watcher(Img& im) {
   circle(im, 89, 56, 6.5, flat({18, 10, 40}));
   spot(im, 84, 51, 3, kWhite);
   Img lid = gen::makeImg(im.w, im.h);
-  ellipse(lid, 75, 40, 33, 20, 0, ball({95, 45, 120}, 75, 40, 30));
+  ellipse(lid, 75, 31, 34, 16, 0, ball({95, 45, 120}, 75, 31, 30));
   for (int y = 0; y < im.h; ++y)
     for (int x = 0; x < im.w; ++x)
       if (std::hypot(x - 75.0, y - 56.0) > 30.5) gen::put(lid, x, y, 0xFF000000u);
   gen::blitKeyed(im, lid, 0, 0);
   for (int k = 0; k < 7; ++k) {
-    double a = (200 + k * 23) * M_PI / 180;
+    double a = (215 + k * 18.5) * M_PI / 180;
     capsule(im, 75 + 30 * std::cos(a), 56 + 30 * std::sin(a), 75 + 38 * std::cos(a), 56 + 38 * std::sin(a), 1.4, 0.6,
             flat({200, 120, 230}));
   }
