@@ -400,18 +400,31 @@ void DrawGlow(int x, int y, int colour, int s1, int s2, int s3, int s4) {
   const int y1 = y + radius > 599 ? 599 : y + radius;
   if (x0 > x1 || y0 > y1) return;
   const int q1 = s1 * s1, q2 = s2 * s2, q3 = s3 * s3, q4 = s4 * s4;
+  const int qMax = radius * radius;
+  // Each layer falls off linearly with the squared distance: the slopes in
+  // 1/65536, so that the loop multiplies instead of dividing. d2 stays below
+  // 2 * 400^2 and a slope below 100 * 65536: the products need 64 bits.
+  const int64_t k1 = (int64_t{100} << 16) / (q1 + 1), k2 = (int64_t{60} << 16) / (q2 + 1);
+  const int64_t k3 = (int64_t{35} << 16) / (q3 + 1), k4 = (int64_t{30} << 16) / (q4 + 1);
   for (int py = y0; py <= y1; ++py) {
     const int dy = py - y;
+    const int dy2 = dy * dy;
+    if (dy2 >= qMax) continue;
+    // Only the span inside the outermost circle.
+    int half = 0;
+    while ((half + 1) * (half + 1) + dy2 < qMax) ++half;
+    const int from = x - half < x0 ? x0 : x - half;
+    const int to = x + half > x1 ? x1 : x + half;
     uint32_t* row = gFrameBuffer + py * kFrameWidth;
-    for (int px = x0; px <= x1; ++px) {
+    for (int px = from; px <= to; ++px) {
       const int dx = px - x;
-      const int d2 = dx * dx + dy * dy;
+      const int d2 = dx * dx + dy2;
       // A bright core, a body, a halo and a long soft rim, in 1/256.
       int strength = 0;
-      if (d2 < q1) strength += 150 - 100 * d2 / (q1 + 1);
-      if (d2 < q2) strength += 70 - 60 * d2 / (q2 + 1);
-      if (d2 < q3) strength += 40 - 35 * d2 / (q3 + 1);
-      if (d2 < q4) strength += 30 * (q4 - d2) / (q4 + 1);
+      if (d2 < q1) strength += 150 - static_cast<int>((d2 * k1) >> 16);
+      if (d2 < q2) strength += 70 - static_cast<int>((d2 * k2) >> 16);
+      if (d2 < q3) strength += 40 - static_cast<int>((d2 * k3) >> 16);
+      if (d2 < q4) strength += static_cast<int>(((q4 - d2) * k4) >> 16);
       if (strength <= 0) continue;
       AddToPixel(row + px, rgb[0] * strength >> 8, rgb[1] * strength >> 8, rgb[2] * strength >> 8);
     }
