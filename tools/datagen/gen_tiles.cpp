@@ -27,20 +27,22 @@ Img rockTile(const Pal& p, uint32_t seed, bool ledge, int rimWidth = 1) {
       int v = 28 + n * 50 / 255;
       gen::put(im, x, y, gen::rgb(p.r * v / 300 + 3, p.g * v / 300 + 3, p.b * v / 300 + 3));
     }
-  // cracks of light inside
+  // a fine crack running in from the rim, and glinting mineral specks
   gen::Noise n(seed);
-  for (int k = 0; k < 3; ++k) {
-    int x = n.range(8, 41), y = n.range(8, 41);
-    for (int s = 0; s < 3; ++s) {
-      int nx = x + n.range(-9, 9), ny = y + n.range(-9, 9);
-      if (nx < 4) nx = 4;
-      if (nx > 45) nx = 45;
-      if (ny < 4) ny = 4;
-      if (ny > 45) ny = 45;
-      gen::glowLine(im, x, y, nx, ny, scale(p, 1, 3), 0);
-      x = nx;
-      y = ny;
-    }
+  {
+    int side = n.range(0, 3);
+    int x = side == 0 ? 2 : side == 1 ? 47 : n.range(10, 39);
+    int y = side >= 2 ? (side == 2 ? 2 : 47) : n.range(10, 39);
+    int mx = 25 + n.range(-8, 8), my = 25 + n.range(-8, 8);
+    int ex = mx + n.range(-10, 10), ey = my + n.range(-10, 10);
+    gen::glowLine(im, x, y, mx, my, scale(p, 1, 4), 0);
+    gen::glowLine(im, mx, my, ex, ey, scale(p, 1, 6), 0);
+  }
+  for (int k = 0; k < 5; ++k) {
+    int x = n.range(6, 43), y = n.range(6, 43);
+    gen::addLightW(im, x, y, scale(p, 1, 1), 200);
+    gen::addLightW(im, x + 1, y, scale(p, 1, 1), 60);
+    gen::addLightW(im, x, y + 1, scale(p, 1, 1), 60);
   }
   // rim
   for (int w = 0; w < rimWidth; ++w) {
