@@ -161,6 +161,15 @@ Img drawBackground() {
       gen::addLight(im, x + half, y, 6, 16, 26);
     }
   }
+  // the lip of the lower cave: a seam of light where sky and cave meet
+  for (int x = 0; x < 1600; ++x) {
+    int wave = static_cast<int>(3 * std::sin(x / 37.0) + 2 * std::sin(x / 11.0));
+    for (int d = -14; d <= 14; ++d) {
+      int w = 14 - std::abs(d);
+      gen::addLight(im, x, 1300 + wave + d, w * 2, w * 6, w * 8);
+    }
+    gen::addLight(im, x, 1300 + wave, 60, 140, 160);
+  }
   // a glowing pool far below
   for (int y = 2250; y < 2400; ++y)
     for (int x = 0; x < 1600; ++x) {
