@@ -414,6 +414,41 @@ TEST(DatagenKeyed, RecordsTheReaderCannotReturnAreRefused) {
   }
 }
 
+// Layout sources a person edits: each broken one is refused with a reason.
+TEST(DatagenMapChecks, RefuseBrokenLayoutSources) {
+  const std::string legend = "zone z 1 2 4\nS 21 save\n";
+  struct Case {
+    const char* name;
+    std::string level;
+    bool ok;
+  } cases[] = {
+      {"fine", "level 0\nzone z\nat 5 5\nmap:\n#%=\n S\n", true},
+      {"character not in the legend", "level 0\nzone z\nat 5 5\nmap:\n#Q#\n", false},
+      {"unknown zone", "level 0\nzone nowhere\nat 5 5\nmap:\n#\n", false},
+      {"past the right border", "level 0\nzone z\nat 197 5\nmap:\n####\n", false},
+      {"on the top border", "level 0\nzone z\nat 5 0\nmap:\n#\n", false},
+      {"no position", "level 0\nzone z\nmap:\n#\n", false},
+      {"unknown header line", "level 0\nzone z\nwidth 3\nat 5 5\nmap:\n#\n", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string dir = "layouts" + std::to_string(n++);
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/levels").c_str(), 0755);
+    ASSERT_TRUE(gen::writeFile(dir + "/levels/legend.txt", legend));
+    ASSERT_TRUE(gen::writeFile(dir + "/levels/a.txt", c.level));
+    GenMap m;
+    std::string err;
+    EXPECT_EQ(BuildMap(dir, m, err), c.ok) << c.name << ": " << err;
+    if (c.ok) {
+      EXPECT_EQ(m.tile[5 + 200 * 5], 1);
+      EXPECT_EQ(m.tile[7 + 200 * 5], 4);
+      EXPECT_EQ(m.tile[6 + 200 * 6], 21);
+      EXPECT_EQ(m.tile[0], 220);  // the border around it
+    }
+  }
+}
+
 TEST(DatagenMapFile, EditorSavedMapIsKeptUnlessForced) {
   const std::string dir = "mapkeep";
   makeDirs(dir);
