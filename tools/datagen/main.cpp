@@ -2,20 +2,20 @@
 // Writes the whole runtime folder: DIR/ini/main.ini and DIR/data/...
 // A map that the editor saved into DIR/data/level.txt is kept unless
 // --force-map is given.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "datagen.h"
 #include "gen_common.h"
 #include "gen_own.h"
 
 static bool makeDir(const std::string& path) {
-  if (mkdir(path.c_str(), 0755) == 0) return true;
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_directory(path, ec);
 }
 
 int main(int argc, char** argv) {
