@@ -433,9 +433,12 @@ class DataSetPatterns : public MagnifierTest {
  protected:
   void SetUp() override {
     // The generator's own pattern builder, written into this test's folder.
+    // One file per test: the test cases may run side by side in this folder.
+    const std::string path =
+        std::string("hrm_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".000";
     const std::string text = patterns::patternsText();
-    std::ofstream("hrm_gen.000", std::ios::binary) << text;
-    ASSERT_EQ(loadB(gMagnifier, "hrm_gen.000"), 5757);
+    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_EQ(loadB(gMagnifier, path.c_str()), 5757);
   }
 };
 
