@@ -9,14 +9,9 @@
 #include <set>
 #include <string>
 
-#include "../tools/datagen/gen_common.cpp"
-#include "../tools/datagen/gen_fonts.cpp"
-#include "../tools/datagen/gen_map.cpp"
-#include "../tools/datagen/gen_screens.cpp"
-#include "../tools/datagen/gen_settings.cpp"
-#include "../tools/datagen/gen_texts.cpp"
-#include "../tools/datagen/gen_tiles.cpp"
-#include "../tools/datagen/gen_world.cpp"
+#include "../tools/datagen/datagen.h"
+#include "../tools/datagen/gen_map.h"
+#include "../tools/datagen/gen_own.h"
 #include "datafiles/keyed_file.h"
 #include "pictures/picture_file.h"
 
@@ -464,7 +459,7 @@ TEST(DatagenMapFile, EditorSavedMapIsKeptUnlessForced) {
   // A map an older generator wrote (its stamp matches): replaced by the new one.
   const std::string older = "0,game level, ,0,0,0,0,0,0,0,0,0,0\n1, , ,7,0,0,0,0,0,0,0,0,0\n";
   ASSERT_TRUE(gen::writeFile(path, older));
-  ASSERT_TRUE(gen::writeFile(dir + "/data/level.stamp", hashText(older) + "\n"));
+  ASSERT_TRUE(gen::writeFile(dir + "/data/level.stamp", MapStamp(older) + "\n"));
   ASSERT_TRUE(WriteMap(dir, kAssets, false));
   ASSERT_TRUE(gen::readFile(path, again));
   EXPECT_EQ(again, first);

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "../tools/datagen/gen_common.cpp"
-#include "../tools/datagen/gen_sounds.cpp"
-#include "../tools/datagen/gen_sprites.cpp"
+#include "../tools/datagen/datagen.h"
+#include "../tools/datagen/sounds_table.h"
+#include "../tools/datagen/sprites_table.h"
 #include "display/display.h"
 #include "game/game.h"
 #include "pictures/picture_bank.h"

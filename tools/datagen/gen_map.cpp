@@ -292,7 +292,7 @@ std::string FormatMap(const GenMap& m) {
   return out;
 }
 
-static std::string hashText(const std::string& s) {
+std::string MapStamp(const std::string& s) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a, 64 bits
   for (unsigned char c : s) {
     h ^= c;
@@ -317,14 +317,14 @@ bool WriteMap(const std::string& outDir, const std::string& assets, bool force) 
   if (!force && gen::readFile(path, old)) {
     gen::readFile(stampPath, stamp);
     stamp = mapTrim(stamp);
-    std::string oldHash = hashText(old);
+    std::string oldHash = MapStamp(old);
     if (old != text && oldHash != stamp) {
       std::fprintf(stderr,
                    "datagen: keeping data/level.txt: the map editor changed it (--force-map replaces it)\n");
       return true;
     }
   }
-  if (!gen::writeFile(path, text) || !gen::writeFile(stampPath, hashText(text) + "\n")) return false;
+  if (!gen::writeFile(path, text) || !gen::writeFile(stampPath, MapStamp(text) + "\n")) return false;
   // Read the 8000 records back with the program's reader.
   std::vector<gen::Record> recs(1);
   recs[0].number = 0;

@@ -26,3 +26,6 @@ bool BuildMap(const std::string& assets, GenMap& m, std::string& err);
 bool CheckMap(const GenMap& m, std::string& err);
 // The map file's text: record 0 "game level", 8000 map records, end record.
 std::string FormatMap(const GenMap& m);
+// The stamp kept beside a generated map: a hash of the map file's text. A map
+// whose text no longer has the stamp's hash was saved by the editor.
+std::string MapStamp(const std::string& text);
