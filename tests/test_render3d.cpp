@@ -196,6 +196,22 @@ TEST_F(Render3DTest, ObjectCounterStopsAtTheSpareRecord) {
   EXPECT_EQ(w.objects[kMaxObjects].word[kObjPosSecond], 0);
 }
 
+TEST_F(Render3DTest, PatchCounterStopsAtItsLastIndex) {
+  const auto two = flatPatch(2, 0, 800, 2400);
+  std::vector<FileVertex> both = two;
+  both.insert(both.end(), two.begin(), two.end());
+  writeFile("two.b26", modelBytes(1, {{3, 0, 0}, {4, 4, 0}}, both));
+  w.patchCount = kMaxPatchIndex - 1;
+  const int o = loadModel(w, "two.b26");
+  EXPECT_EQ(w.patchCount, kMaxPatchIndex);
+  EXPECT_EQ(w.objects[o].word[kObjFirstPatch], kMaxPatchIndex);
+  EXPECT_EQ(w.objects[o].word[kObjLastPatch], kMaxPatchIndex);
+  EXPECT_EQ(w.patches[kMaxPatchIndex].word[kPatchTexture], 3);
+  // A further model finds no patch left.
+  const int p = loadModel(w, "two.b26");
+  EXPECT_GT(w.objects[p].word[kObjFirstPatch], w.objects[p].word[kObjLastPatch]);
+}
+
 // ------------------------------------------------------------ object operations
 
 TEST_F(Render3DTest, MoveObjectAxes) {
