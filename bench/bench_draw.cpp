@@ -19,7 +19,7 @@
 #include "pictures/text.h"
 
 #ifdef RU_HAVE_SDL
-#include <SDL.h>
+#include "platform/reference/sdl_blit.h"
 #endif
 
 namespace {
@@ -113,25 +113,17 @@ BENCHMARK(BM_DrawOpaque);
 // blending onto an 800 x 600 surface of the same pixel format.
 void BM_SdlBlitAlpha(benchmark::State& state) {
   setUp();
-  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (screen == nullptr || sprite == nullptr) {
+  PlatReferenceBlit* blit = platReferenceBlitCreate(gBank.slots[kSprite].pixels, kSide, 0xFF203040u);
+  if (blit == nullptr) {
     state.SkipWithError("SDL surfaces");
     return;
   }
-  SDL_FillRect(screen, nullptr, 0xFF203040u);
-  for (int y = 0; y < kSide; ++y)
-    std::memcpy(static_cast<uint8_t*>(sprite->pixels) + y * sprite->pitch,
-                gBank.slots[kSprite].pixels + y * kSide, kSide * 4);
-  SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
   for (auto _ : state) {
-    SDL_Rect at{100, 100, kSide, kSide};
-    SDL_BlitSurface(sprite, nullptr, screen, &at);
+    platReferenceBlitRun(blit, 100, 100);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
-  SDL_FreeSurface(sprite);
-  SDL_FreeSurface(screen);
+  platReferenceBlitDestroy(blit);
 }
 BENCHMARK(BM_SdlBlitAlpha);
 #endif
