@@ -22,3 +22,82 @@ int platStretchInto(uint32_t* dst, int dstWidth, int dstHeight, int dstPitchPixe
 
 // Whether the sound format is one the backends play (see platSoundCreateBuffer).
 bool platSoundFormatSupported(const PlatWaveFormat* format);
+
+// ---------------------------------------------------------------- provided by each backend
+// Whether the pointer is the backend's window and that window still exists.
+bool platWindowAlive(PlatWindow* window);
+
+// ---------------------------------------------------------------- window classes
+// The procedure registered under the name, or null.
+PlatWndProc platFindClass(const char* className);
+// Forgets every registered class.
+void platForgetClasses();
+
+// ---------------------------------------------------------------- message pump
+// Posted messages and input wait in a ring of slots the backend provides (its
+// size is the backend's choice); timers coalesce, so at most four ticks can be
+// pending, one per timer.
+struct PlatQueued {
+  uint32_t message;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+
+inline constexpr int kPlatMaxTimers = 4;
+
+struct PlatTimer {
+  bool running;
+  uintptr_t id;
+  uint32_t period;
+  int32_t due;
+};
+
+struct PlatPump {
+  PlatQueued* slots;
+  int capacity;
+  int head;
+  int count;
+  bool quitPosted;
+  int quitCode;
+  bool closeRequested;  // the window is to be closed as soon as the queue is empty
+  PlatTimer timers[kPlatMaxTimers];
+};
+
+// The backend's pump, defined next to its window code with the backend's own
+// slots. platPostMessage, platPostQuitMessage, platTranslateMessage and
+// platKillTimer work on it for every backend.
+extern PlatPump gPump;
+
+// Appends a message; false when the queue is full.
+bool platPumpPost(PlatPump* pump, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Empties the queue, forgets quit and close requests and stops the timers.
+void platPumpClear(PlatPump* pump);
+// The part of platGetMessage both backends share, for `window` (live or not):
+// a queued message (messages for a window that is gone are dropped), else
+// WM_QUIT once a quit was posted or the window is gone (returns 0), else
+// WM_DESTROY when a close was requested or `closeIfIdle` holds. Returns 1 or 0
+// with `msg` filled, or -1 when none of these is due.
+int platPumpTake(PlatPump* pump, PlatWindow* window, bool live, bool closeIfIdle,
+                 PlatMessage* msg);
+// Starts or restarts timer `id`, first due a period after `now`. Returns the
+// id, or 0 when all timers run.
+uintptr_t platPumpStartTimer(PlatPump* pump, uintptr_t id, uint32_t periodMs, int32_t now);
+bool platPumpAnyTimer(const PlatPump* pump);
+// The running timer due first (times compared as a wrapping clock), or null.
+PlatTimer* platPumpNextTimer(PlatPump* pump);
+// `t` plus `ms`, and `a` minus `b`, on the wrapping millisecond clock (in 32
+// unsigned bits, so that passing 2^31 wraps instead of overflowing).
+inline int32_t platClockAdd(int32_t t, uint32_t ms) {
+  return static_cast<int32_t>(static_cast<uint32_t>(t) + ms);
+}
+inline int32_t platClockDiff(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+// Fills a message for the window.
+inline void platSetMessage(PlatMessage* msg, PlatWindow* window, uint32_t message,
+                           uintptr_t wParam, intptr_t lParam) {
+  msg->window = window;
+  msg->message = message;
+  msg->wParam = wParam;
+  msg->lParam = lParam;
+}

@@ -62,7 +62,7 @@ bool platDisplayCreate(PlatDisplay** display) {
 }
 
 bool platDisplaySetCooperativeLevel(PlatDisplay* display, PlatWindow* window, uint32_t flags) {
-  if (display == nullptr || !headlessWindowAlive(window)) return false;
+  if (display == nullptr || !platWindowAlive(window)) return false;
   if (headlessFailing(kFailDisplayCooperative)) return false;
   display->cooperativeFlags = flags;
   return true;
@@ -151,7 +151,7 @@ int headlessSurfaceUnlocks() { return gDisplay.unlocks; }
 // ---------------------------------------------------------------- windowed frame copy
 
 PlatDC* platGetDC(PlatWindow* window) {
-  if (!headlessWindowAlive(window)) return nullptr;
+  if (!platWindowAlive(window)) return nullptr;
   gDisplay.dc.window = window;
   return &gDisplay.dc;
 }
@@ -163,7 +163,7 @@ void platReleaseDC(PlatWindow* /*window*/, PlatDC* dc) {
 int platStretchDIBits(PlatDC* dc, int dstX, int dstY, int dstWidth, int dstHeight, int srcX,
                       int srcY, int srcWidth, int srcHeight, const void* bits,
                       const PlatBitmapInfo* info) {
-  if (dc == nullptr || !headlessWindowAlive(dc->window)) return 0;
+  if (dc == nullptr || !platWindowAlive(dc->window)) return 0;
   if (headlessFailing(kFailStretchCopy)) return 0;
   int w = 0, h = 0;
   uint32_t* client = headlessClientBuffer(&w, &h);

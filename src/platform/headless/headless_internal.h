@@ -18,4 +18,3 @@ bool headlessFailing(HeadlessFailure which);
 
 // The window's client area (null when there is no window) and its size.
 uint32_t* headlessClientBuffer(int* width, int* height);
-bool headlessWindowAlive(PlatWindow* window);

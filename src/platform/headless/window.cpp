@@ -1,7 +1,6 @@
 // Headless window, cursor, messages and timers. There is no screen: the window
 // is a record, the pointer a position, and the message queue is filled by the
 // program itself and by the input script of a test or the runner.
-#include <cstring>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -23,42 +22,14 @@ struct PlatWindow {
 
 namespace {
 
-constexpr int kMaxClasses = 8;
-constexpr int kClassNameBytes = 64;
+// Scripted input may queue a whole run's worth of messages ahead.
 constexpr int kQueueSize = 16384;
-constexpr int kMaxTimers = 4;
-
-struct WindowClass {
-  char name[kClassNameBytes];
-  PlatWndProc proc;
-};
-
-struct Timer {
-  bool running;
-  uintptr_t id;
-  uint32_t period;
-  int32_t due;
-};
-
-struct Queued {
-  uint32_t message;
-  uintptr_t wParam;
-  intptr_t lParam;
-};
 
 struct World {
-  WindowClass classes[kMaxClasses];
   // Windows stay allocated (and reachable) until the process ends: the engine
   // may still hold the pointer after a reset or a destroy.
   std::vector<PlatWindow*> allWindows;
   PlatWindow* window;
-  Queued queue[kQueueSize];
-  int queueHead;
-  int queueCount;
-  bool quitPosted;
-  int quitCode;
-  bool closeRequested;
-  Timer timers[kMaxTimers];
   int cursorShowCount;
   int cursorX, cursorY;       // last platSetCursorPos, screen coordinates
   int pointerX, pointerY;     // where the pointer is, client coordinates
@@ -70,6 +41,8 @@ struct World {
   int ticksHandled;
   int messagesTaken;
 };
+
+PlatQueued gQueue[kQueueSize];
 
 World& world() {
   static World* w = [] {
@@ -107,11 +80,7 @@ void resizeClient(PlatWindow* w) {
 }
 
 bool enqueue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  World& s = world();
-  if (s.queueCount >= kQueueSize) return false;
-  s.queue[(s.queueHead + s.queueCount) % kQueueSize] = Queued{message, wParam, lParam};
-  s.queueCount++;
-  return true;
+  return platPumpPost(&gPump, message, wParam, lParam);
 }
 
 bool windowLive() {
@@ -119,30 +88,15 @@ bool windowLive() {
   return s.window != nullptr && !s.window->destroyed;
 }
 
-void fill(PlatMessage* msg, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  msg->window = world().window;
-  msg->message = message;
-  msg->wParam = wParam;
-  msg->lParam = lParam;
-}
-
-int stopWithQuit(PlatMessage* msg) {
-  fill(msg, WM_QUIT, static_cast<uintptr_t>(world().quitCode), 0);
-  return 0;
-}
-
 }  // namespace
+
+PlatPump gPump{gQueue, kQueueSize, 0, 0, false, 0, false, {}};
 
 void headlessResetWindow() {
   World& s = world();
-  for (WindowClass& c : s.classes) c = WindowClass{};
+  platForgetClasses();
+  platPumpClear(&gPump);
   s.window = nullptr;  // an old window stays allocated, see allWindows
-  s.queueHead = 0;
-  s.queueCount = 0;
-  s.quitPosted = false;
-  s.quitCode = 0;
-  s.closeRequested = false;
-  for (Timer& t : s.timers) t = Timer{};
   s.cursorShowCount = 0;
   s.cursorX = 0;
   s.cursorY = 0;
@@ -159,7 +113,7 @@ void headlessResetWindow() {
 
 bool headlessWindowIsPopup() { return windowLive() && isPopup(world().window); }
 
-bool headlessWindowAlive(PlatWindow* window) {
+bool platWindowAlive(PlatWindow* window) {
   return window != nullptr && window == world().window && !window->destroyed;
 }
 
@@ -173,38 +127,11 @@ uint32_t* headlessClientBuffer(int* width, int* height) {
 
 // ---------------------------------------------------------------- window
 
-bool platRegisterClass(const char* className, PlatWndProc proc) {
-  if (className == nullptr || proc == nullptr || std::strlen(className) >= kClassNameBytes)
-    return false;
-  World& s = world();
-  for (WindowClass& c : s.classes) {
-    if (c.proc != nullptr && std::strcmp(c.name, className) == 0) return false;
-  }
-  for (WindowClass& c : s.classes) {
-    if (c.proc == nullptr) {
-      std::strcpy(c.name, className);
-      c.proc = proc;
-      return true;
-    }
-  }
-  return false;
-}
-
-void platUnregisterClass(const char* className) {
-  if (className == nullptr) return;
-  for (WindowClass& c : world().classes) {
-    if (c.proc != nullptr && std::strcmp(c.name, className) == 0) c = WindowClass{};
-  }
-}
-
 PlatWindow* platCreateWindow(const char* className, const char* /*title*/, uint32_t style, int x,
                              int y, int width, int height) {
   World& s = world();
   if (className == nullptr || windowLive()) return nullptr;  // one window only
-  PlatWndProc proc = nullptr;
-  for (WindowClass& c : s.classes) {
-    if (c.proc != nullptr && std::strcmp(c.name, className) == 0) proc = c.proc;
-  }
+  PlatWndProc proc = platFindClass(className);
   if (proc == nullptr || width < 0 || height < 0) return nullptr;
   auto* w = new PlatWindow{};
   w->proc = proc;
@@ -219,17 +146,17 @@ PlatWindow* platCreateWindow(const char* className, const char* /*title*/, uint3
 }
 
 void platShowWindow(PlatWindow* window) {
-  if (headlessWindowAlive(window)) window->shown = true;
+  if (platWindowAlive(window)) window->shown = true;
 }
 
 void platUpdateWindow(PlatWindow* window) {
-  if (!headlessWindowAlive(window) || !window->shown || !window->needsPaint) return;
+  if (!platWindowAlive(window) || !window->shown || !window->needsPaint) return;
   window->proc(window, WM_PAINT, 0, 0);
 }
 
 bool platSetWindowPos(PlatWindow* window, int insertAfter, int x, int y, int width, int height,
                       uint32_t /*flags*/) {
-  if (!headlessWindowAlive(window) || width < 0 || height < 0) return false;
+  if (!platWindowAlive(window) || width < 0 || height < 0) return false;
   PlatRect old = window->rect;
   window->rect = PlatRect{x, y, x + width, y + height};
   window->insertAfter = insertAfter;
@@ -245,22 +172,22 @@ bool platSetWindowPos(PlatWindow* window, int insertAfter, int x, int y, int wid
 }
 
 bool platGetWindowRect(PlatWindow* window, PlatRect* rect) {
-  if (!headlessWindowAlive(window) || rect == nullptr) return false;
+  if (!platWindowAlive(window) || rect == nullptr) return false;
   *rect = window->rect;
   return true;
 }
 
 void platValidateRect(PlatWindow* window, const PlatRect* /*rect*/) {
-  if (headlessWindowAlive(window)) window->needsPaint = false;
+  if (platWindowAlive(window)) window->needsPaint = false;
 }
 
 intptr_t platDefWindowProc(PlatWindow* window, uint32_t message, uintptr_t /*wParam*/,
                            intptr_t /*lParam*/) {
-  if (message == WM_CLOSE && headlessWindowAlive(window)) {
+  if (message == WM_CLOSE && platWindowAlive(window)) {
     window->proc(window, WM_DESTROY, 0, 0);
     window->destroyed = true;
   }
-  if (message == WM_PAINT && headlessWindowAlive(window)) window->needsPaint = false;
+  if (message == WM_PAINT && platWindowAlive(window)) window->needsPaint = false;
   return 0;
 }
 
@@ -314,41 +241,22 @@ int platGetMessage(PlatMessage* msg) {
   World& s = world();
   if (msg == nullptr) return 0;
   s.messagesTaken++;
-  // Posted messages and input, in order; those for a destroyed window are dropped.
-  while (s.queueCount > 0) {
-    Queued q = s.queue[s.queueHead];
-    s.queueHead = (s.queueHead + 1) % kQueueSize;
-    s.queueCount--;
-    if (!windowLive()) continue;
-    fill(msg, q.message, q.wParam, q.lParam);
-    return 1;
-  }
-  if (s.quitPosted || !windowLive()) return stopWithQuit(msg);
-  // The run ends, or nothing could ever arrive again: close the window.
-  bool anyTimer = false;
-  for (const Timer& t : s.timers) anyTimer = anyTimer || t.running;
-  if (s.closeRequested || !anyTimer) {
-    s.closeRequested = false;
-    fill(msg, WM_DESTROY, 0, 0);
-    return 1;
-  }
+  // Queued messages, quit, close; the run also ends when nothing could ever
+  // arrive again (no timer runs).
+  int taken = platPumpTake(&gPump, s.window, windowLive(), !platPumpAnyTimer(&gPump), msg);
+  if (taken >= 0) return taken;
   // The next tick: the earliest due timer. A tick that is late fires at once,
   // and the one after it is due a whole period later.
-  Timer* next = nullptr;
-  for (Timer& t : s.timers) {
-    if (t.running && (next == nullptr || t.due < next->due)) next = &t;
-  }
+  PlatTimer* next = platPumpNextTimer(&gPump);
   int32_t now = headlessClockNow();
   if (next->due > now) {
     headlessAdvanceClock(next->due - now);
     now = next->due;
   }
-  next->due = now + static_cast<int32_t>(next->period);
-  fill(msg, WM_TIMER, next->id, 0);
+  next->due = platClockAdd(now, next->period);
+  platSetMessage(msg, s.window, WM_TIMER, next->id, 0);
   return 1;
 }
-
-void platTranslateMessage(const PlatMessage* /*msg*/) {}
 
 intptr_t platDispatchMessage(const PlatMessage* msg) {
   World& s = world();
@@ -362,47 +270,14 @@ intptr_t platDispatchMessage(const PlatMessage* msg) {
   } else if (msg->message == WM_TIMER) {
     s.ticksHandled++;
     if (s.hook != nullptr) s.hook(s.ticksHandled, s.hookUser);
-    if (s.tickLimit >= 0 && s.ticksHandled >= s.tickLimit) s.closeRequested = true;
+    if (s.tickLimit >= 0 && s.ticksHandled >= s.tickLimit) gPump.closeRequested = true;
   }
   return result;
 }
 
-bool platPostMessage(PlatWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (window != nullptr && !headlessWindowAlive(window)) return false;
-  return enqueue(message, wParam, lParam);
-}
-
-void platPostQuitMessage(int exitCode) {
-  World& s = world();
-  s.quitPosted = true;
-  s.quitCode = exitCode;
-}
-
 uintptr_t platSetTimer(PlatWindow* window, uintptr_t id, uint32_t periodMs) {
-  World& s = world();
-  if (!headlessWindowAlive(window)) return 0;
-  if (periodMs < 1) periodMs = 1;
-  if (periodMs > 0x7FFFFFFFu) periodMs = 0x7FFFFFFFu;
-  Timer* slot = nullptr;
-  for (Timer& t : s.timers) {
-    if (t.running && t.id == id) slot = &t;
-  }
-  for (Timer& t : s.timers) {
-    if (slot == nullptr && !t.running) slot = &t;
-  }
-  if (slot == nullptr) return 0;
-  *slot = Timer{true, id, periodMs, headlessClockNow() + static_cast<int32_t>(periodMs)};
-  return id;
-}
-
-bool platKillTimer(PlatWindow* /*window*/, uintptr_t id) {
-  for (Timer& t : world().timers) {
-    if (t.running && t.id == id) {
-      t.running = false;
-      return true;
-    }
-  }
-  return false;
+  if (!platWindowAlive(window)) return 0;
+  return platPumpStartTimer(&gPump, id, periodMs, headlessClockNow());
 }
 
 // ---------------------------------------------------------------- script and state
@@ -441,7 +316,7 @@ void headlessSetTickHook(HeadlessTickHook hook, void* user) {
 void headlessSetTickLimit(int ticks) {
   World& s = world();
   s.tickLimit = ticks;
-  if (ticks >= 0 && s.ticksHandled >= ticks) s.closeRequested = true;
+  if (ticks >= 0 && s.ticksHandled >= ticks) gPump.closeRequested = true;
 }
 
 int headlessTicksHandled() { return world().ticksHandled; }
@@ -463,9 +338,9 @@ HeadlessWindowState headlessWindowState() {
   st.cursorY = s.cursorY;
   st.cursorClipped = s.cursorClipped;
   st.cursorClip = s.cursorClip;
-  st.quitPosted = s.quitPosted;
-  st.quitCode = s.quitCode;
-  for (const Timer& t : s.timers) {
+  st.quitPosted = gPump.quitPosted;
+  st.quitCode = gPump.quitCode;
+  for (const PlatTimer& t : gPump.timers) {
     if (t.running) {
       st.timersRunning++;
       st.timerPeriodMs = t.period;

@@ -134,7 +134,7 @@ bool platDisplayCreate(PlatDisplay** display) {
 }
 
 bool platDisplaySetCooperativeLevel(PlatDisplay* display, PlatWindow* window, uint32_t flags) {
-  if (display == nullptr || !sdlWindowAlive(window)) return false;
+  if (display == nullptr || !platWindowAlive(window)) return false;
   display->cooperativeFlags = flags;
   return true;
 }
@@ -195,7 +195,7 @@ void platDisplayRelease(PlatDisplay* display) {
 // ---------------------------------------------------------------- windowed frame copy
 
 PlatDC* platGetDC(PlatWindow* window) {
-  if (!sdlWindowAlive(window)) return nullptr;
+  if (!platWindowAlive(window)) return nullptr;
   gState.dc.window = window;
   return &gState.dc;
 }
@@ -207,7 +207,7 @@ void platReleaseDC(PlatWindow* /*window*/, PlatDC* dc) {
 int platStretchDIBits(PlatDC* dc, int dstX, int dstY, int dstWidth, int dstHeight, int srcX,
                       int srcY, int srcWidth, int srcHeight, const void* bits,
                       const PlatBitmapInfo* info) {
-  if (dc == nullptr || !sdlWindowAlive(dc->window)) return 0;
+  if (dc == nullptr || !platWindowAlive(dc->window)) return 0;
   int cx, cy, cw, ch;
   sdlClientRect(&cx, &cy, &cw, &ch);
   if (cw <= 0 || ch <= 0 || cw > kPlatMaxSide || ch > kPlatMaxSide) return 0;

@@ -12,7 +12,6 @@ bool sdlVideoReady();
 // The SDL window and renderer of the one window (null when none).
 SDL_Window* sdlWindow();
 SDL_Renderer* sdlRenderer();
-bool sdlWindowAlive(PlatWindow* window);
 bool sdlWindowIsPopup();
 // The client area's position in screen coordinates (windowed) and its size.
 void sdlClientRect(int* x, int* y, int* width, int* height);

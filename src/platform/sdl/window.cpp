@@ -5,8 +5,6 @@
 // full-screen window; the engine's screen coordinates are then the pixels of
 // the display mode, which is shown scaled to fit, and mouse positions are
 // turned back into those pixels.
-#include <cstring>
-
 #include "platform/platform_internal.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -22,39 +20,12 @@ struct PlatWindow {
 
 namespace {
 
-constexpr int kMaxClasses = 8;
-constexpr int kClassNameBytes = 64;
 constexpr int kQueueSize = 4096;
-constexpr int kMaxTimers = 4;
 
-struct WindowClass {
-  char name[kClassNameBytes];
-  PlatWndProc proc;
-};
-
-struct Timer {
-  bool running;
-  uintptr_t id;
-  uint32_t period;
-  int32_t due;
-};
-
-struct Queued {
-  uint32_t message;
-  uintptr_t wParam;
-  intptr_t lParam;
-};
+PlatQueued gQueue[kQueueSize];
 
 struct World {
-  WindowClass classes[kMaxClasses];
   PlatWindow* window;
-  Queued queue[kQueueSize];
-  int queueHead;
-  int queueCount;
-  bool quitPosted;
-  int quitCode;
-  bool closeRequested;
-  Timer timers[kMaxTimers];
   int cursorShowCount;
 };
 
@@ -65,11 +36,7 @@ bool isPopup(const PlatWindow* w) { return (w->style & kPlatWsPopup) != 0; }
 bool live() { return gWorld.window != nullptr && !gWorld.window->destroyed; }
 
 bool enqueue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (gWorld.queueCount >= kQueueSize) return false;
-  gWorld.queue[(gWorld.queueHead + gWorld.queueCount) % kQueueSize] =
-      Queued{message, wParam, lParam};
-  gWorld.queueCount++;
-  return true;
+  return platPumpPost(&gPump, message, wParam, lParam);
 }
 
 // Windows key codes for SDL keys; 0 for keys the engine has no code for.
@@ -151,11 +118,11 @@ void pumpEvents() {
     if (!live()) continue;
     switch (e.type) {
       case SDL_QUIT:
-        gWorld.closeRequested = true;
+        gPump.closeRequested = true;
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: gWorld.closeRequested = true; break;
+          case SDL_WINDOWEVENT_CLOSE: gPump.closeRequested = true; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: enqueue(WM_ACTIVATEAPP, 1, 0); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: enqueue(WM_ACTIVATEAPP, 0, 0); break;
           case SDL_WINDOWEVENT_EXPOSED:
@@ -218,13 +185,6 @@ void destroyWindow(PlatWindow* w) {
   w->sdl = nullptr;
 }
 
-void fill(PlatMessage* msg, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  msg->window = gWorld.window;
-  msg->message = message;
-  msg->wParam = wParam;
-  msg->lParam = lParam;
-}
-
 // Places the SDL window for the engine's outer rectangle.
 void applyRect(PlatWindow* w) {
   if (isPopup(w)) return;  // always the whole desktop
@@ -241,11 +201,13 @@ void applyRect(PlatWindow* w) {
 
 }  // namespace
 
+PlatPump gPump{gQueue, kQueueSize, 0, 0, false, 0, false, {}};
+
 // ---------------------------------------------------------------- shared with the backend
 
 SDL_Window* sdlWindow() { return live() ? gWorld.window->sdl : nullptr; }
 SDL_Renderer* sdlRenderer() { return live() ? gWorld.window->renderer : nullptr; }
-bool sdlWindowAlive(PlatWindow* window) { return window != nullptr && window == gWorld.window && live(); }
+bool platWindowAlive(PlatWindow* window) { return window != nullptr && window == gWorld.window && live(); }
 bool sdlWindowIsPopup() { return live() && isPopup(gWorld.window); }
 
 void sdlClientRect(int* x, int* y, int* width, int* height) {
@@ -262,36 +224,10 @@ void sdlClientRect(int* x, int* y, int* width, int* height) {
 
 // ---------------------------------------------------------------- window
 
-bool platRegisterClass(const char* className, PlatWndProc proc) {
-  if (className == nullptr || proc == nullptr || std::strlen(className) >= kClassNameBytes)
-    return false;
-  for (WindowClass& c : gWorld.classes) {
-    if (c.proc != nullptr && std::strcmp(c.name, className) == 0) return false;
-  }
-  for (WindowClass& c : gWorld.classes) {
-    if (c.proc == nullptr) {
-      std::strcpy(c.name, className);
-      c.proc = proc;
-      return true;
-    }
-  }
-  return false;
-}
-
-void platUnregisterClass(const char* className) {
-  if (className == nullptr) return;
-  for (WindowClass& c : gWorld.classes) {
-    if (c.proc != nullptr && std::strcmp(c.name, className) == 0) c = WindowClass{};
-  }
-}
-
 PlatWindow* platCreateWindow(const char* className, const char* title, uint32_t style, int x,
                              int y, int width, int height) {
   if (className == nullptr || live() || !sdlVideoReady()) return nullptr;
-  PlatWndProc proc = nullptr;
-  for (WindowClass& c : gWorld.classes) {
-    if (c.proc != nullptr && std::strcmp(c.name, className) == 0) proc = c.proc;
-  }
+  PlatWndProc proc = platFindClass(className);
   if (proc == nullptr || width < 0 || height < 0) return nullptr;
   auto* w = new PlatWindow{};
   w->proc = proc;
@@ -328,7 +264,7 @@ PlatWindow* platCreateWindow(const char* className, const char* title, uint32_t 
 }
 
 void platShowWindow(PlatWindow* window) {
-  if (!sdlWindowAlive(window)) return;
+  if (!platWindowAlive(window)) return;
   SDL_ShowWindow(window->sdl);
   SDL_RaiseWindow(window->sdl);
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
@@ -337,13 +273,13 @@ void platShowWindow(PlatWindow* window) {
 }
 
 void platUpdateWindow(PlatWindow* window) {
-  if (!sdlWindowAlive(window) || !window->needsPaint) return;
+  if (!platWindowAlive(window) || !window->needsPaint) return;
   window->proc(window, WM_PAINT, 0, 0);
 }
 
 bool platSetWindowPos(PlatWindow* window, int insertAfter, int x, int y, int width, int height,
                       uint32_t flags) {
-  if (!sdlWindowAlive(window) || width < 0 || height < 0) return false;
+  if (!platWindowAlive(window) || width < 0 || height < 0) return false;
   PlatRect old = window->rect;
   window->rect = PlatRect{x, y, x + width, y + height};
   if (isPopup(window)) {
@@ -380,7 +316,7 @@ bool platSetWindowPos(PlatWindow* window, int insertAfter, int x, int y, int wid
 }
 
 bool platGetWindowRect(PlatWindow* window, PlatRect* rect) {
-  if (!sdlWindowAlive(window) || rect == nullptr) return false;
+  if (!platWindowAlive(window) || rect == nullptr) return false;
   if (isPopup(window)) {
     *rect = window->rect;
     return true;
@@ -397,12 +333,12 @@ bool platGetWindowRect(PlatWindow* window, PlatRect* rect) {
 }
 
 void platValidateRect(PlatWindow* window, const PlatRect* /*rect*/) {
-  if (sdlWindowAlive(window)) window->needsPaint = false;
+  if (platWindowAlive(window)) window->needsPaint = false;
 }
 
 intptr_t platDefWindowProc(PlatWindow* window, uint32_t message, uintptr_t /*wParam*/,
                            intptr_t /*lParam*/) {
-  if (!sdlWindowAlive(window)) return 0;
+  if (!platWindowAlive(window)) return 0;
   if (message == WM_CLOSE) {
     window->proc(window, WM_DESTROY, 0, 0);
     destroyWindow(window);
@@ -463,44 +399,24 @@ int platGetMessage(PlatMessage* msg) {
   if (msg == nullptr) return 0;
   for (;;) {
     pumpEvents();
-    while (gWorld.queueCount > 0) {
-      Queued q = gWorld.queue[gWorld.queueHead];
-      gWorld.queueHead = (gWorld.queueHead + 1) % kQueueSize;
-      gWorld.queueCount--;
-      if (!live()) continue;
-      fill(msg, q.message, q.wParam, q.lParam);
-      return 1;
-    }
-    if (gWorld.quitPosted || !live()) {
-      fill(msg, WM_QUIT, static_cast<uintptr_t>(gWorld.quitCode), 0);
-      return 0;
-    }
-    if (gWorld.closeRequested) {
-      gWorld.closeRequested = false;
-      fill(msg, WM_DESTROY, 0, 0);
-      return 1;
-    }
+    int taken = platPumpTake(&gPump, gWorld.window, live(), false, msg);
+    if (taken >= 0) return taken;
     // A timer tick only when nothing else waits, and never more than one: a
     // tick that ran late is followed by the next one a period later.
     int32_t now = platClock();
-    Timer* next = nullptr;
-    for (Timer& t : gWorld.timers) {
-      if (t.running && (next == nullptr || t.due - next->due < 0)) next = &t;
-    }
-    if (next != nullptr && now - next->due >= 0) {
-      next->due += static_cast<int32_t>(next->period);
-      if (next->due - now <= 0) next->due = now + static_cast<int32_t>(next->period);
-      fill(msg, WM_TIMER, next->id, 0);
+    PlatTimer* next = platPumpNextTimer(&gPump);
+    if (next != nullptr && platClockDiff(now, next->due) >= 0) {
+      next->due = platClockAdd(next->due, next->period);
+      if (platClockDiff(next->due, now) <= 0) next->due = platClockAdd(now, next->period);
+      platSetMessage(msg, gWorld.window, WM_TIMER, next->id, 0);
       return 1;
     }
-    int wait = next != nullptr ? next->due - now : 100;
+    int wait = next != nullptr ? platClockDiff(next->due, now) : 100;
     if (wait < 1) wait = 1;
     if (wait > 100) wait = 100;
     SDL_WaitEventTimeout(nullptr, wait);
   }
 }
-
-void platTranslateMessage(const PlatMessage* /*msg*/) {}
 
 intptr_t platDispatchMessage(const PlatMessage* msg) {
   if (msg == nullptr || !live() || msg->window != gWorld.window) return 0;
@@ -514,38 +430,7 @@ intptr_t platDispatchMessage(const PlatMessage* msg) {
   return result;
 }
 
-bool platPostMessage(PlatWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (window != nullptr && !sdlWindowAlive(window)) return false;
-  return enqueue(message, wParam, lParam);
-}
-
-void platPostQuitMessage(int exitCode) {
-  gWorld.quitPosted = true;
-  gWorld.quitCode = exitCode;
-}
-
 uintptr_t platSetTimer(PlatWindow* window, uintptr_t id, uint32_t periodMs) {
-  if (!sdlWindowAlive(window)) return 0;
-  if (periodMs < 1) periodMs = 1;
-  if (periodMs > 0x7FFFFFFFu) periodMs = 0x7FFFFFFFu;
-  Timer* slot = nullptr;
-  for (Timer& t : gWorld.timers) {
-    if (t.running && t.id == id) slot = &t;
-  }
-  for (Timer& t : gWorld.timers) {
-    if (slot == nullptr && !t.running) slot = &t;
-  }
-  if (slot == nullptr) return 0;
-  *slot = Timer{true, id, periodMs, platClock() + static_cast<int32_t>(periodMs)};
-  return id;
-}
-
-bool platKillTimer(PlatWindow* /*window*/, uintptr_t id) {
-  for (Timer& t : gWorld.timers) {
-    if (t.running && t.id == id) {
-      t.running = false;
-      return true;
-    }
-  }
-  return false;
+  if (!platWindowAlive(window)) return 0;
+  return platPumpStartTimer(&gPump, id, periodMs, platClock());
 }

@@ -1,8 +1,12 @@
 // A backend that does nothing: every call the engine needs of an operating
 // system, with what it must do and return. Copy this file to start a new
 // backend. The file services (platform/files.cpp), the RIFF reader
-// (platform/riff.cpp) and the stretch copy (platform/stretch.cpp) are shared
-// by all backends and need no work here.
+// (platform/riff.cpp), the stretch copy (platform/stretch.cpp) and the
+// window-class registry with the message pump's bookkeeping
+// (platform/messages.cpp: platRegisterClass, platUnregisterClass,
+// platPostMessage, platPostQuitMessage, platTranslateMessage, platKillTimer)
+// are shared by all backends and need no work here; they rely on the
+// definitions this file gives of gPump and platWindowAlive.
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
@@ -29,13 +33,13 @@ int platGetSystemMetrics(int metric) {
 
 // ---------------------------------------------------------------- window
 
-// Remember the procedure under the name; false when the name is taken, too
-// long (64 bytes with its end) or the table (8 classes) is full.
-bool platRegisterClass(const char*, PlatWndProc) { return false; }
-// Forget the class; unknown names are ignored.
-void platUnregisterClass(const char*) {}
+// True for the window this backend created while it exists (not after
+// WM_DESTROY was dispatched or WM_CLOSE handled); false for null and anything
+// else.
+bool platWindowAlive(PlatWindow*) { return false; }
 
-// Create the one window of a registered class, hidden: kPlatWsPopup is the
+// Create the one window of a registered class (platFindClass gives its
+// procedure), hidden: kPlatWsPopup is the
 // full-screen window (on a real screen: desktop-sized, showing the display
 // mode scaled to fit); kPlatWsOverlapped a framed window whose client area is
 // (width - SM_CXFRAME) x (height - SM_CYFRAME - SM_CYSMCAPTION) at
@@ -81,6 +85,13 @@ bool platClipCursor(const PlatRect*) { return false; }
 
 // ---------------------------------------------------------------- messages
 
+// The queue: slots of the backend's choosing (a few thousand; posting to a
+// full queue fails). Input is appended with platPumpPost as it arrives.
+namespace {
+PlatQueued gQueue[4096];
+}  // namespace
+PlatPump gPump{gQueue, 4096, 0, 0, false, 0, false, {}};
+
 // Block until a message is there. Order: posted messages and input in the
 // order they happened; then WM_QUIT (return 0) once platPostQuitMessage was
 // called or the window is gone; then WM_DESTROY when the player closed the
@@ -89,24 +100,18 @@ bool platClipCursor(const PlatRect*) { return false; }
 // it ran late). Input: keys as WM_KEYDOWN/WM_KEYUP with the VK_ codes
 // (auto-repeat repeats WM_KEYDOWN), mouse as WM_MOUSEMOVE and the button
 // messages with the client position (full screen: display-mode pixels),
-// focus as WM_ACTIVATEAPP 1/0. Returns 1, or 0 with WM_QUIT.
+// focus as WM_ACTIVATEAPP 1/0. Returns 1, or 0 with WM_QUIT. platPumpTake
+// does all but the input and the timers; platPumpNextTimer finds the tick.
 int platGetMessage(PlatMessage* msg) {
   if (msg != nullptr) *msg = PlatMessage{nullptr, WM_QUIT, 0, 0};
   return 0;
 }
-// Nothing to do.
-void platTranslateMessage(const PlatMessage*) {}
 // Call the window's procedure; after WM_DESTROY the window is gone (drop the
 // picture, the renderer and the system window). Returns what it returned.
 intptr_t platDispatchMessage(const PlatMessage*) { return 0; }
-// Append to the queue; false when full or the window is gone.
-bool platPostMessage(PlatWindow*, uint32_t, uintptr_t, intptr_t) { return false; }
-// platGetMessage returns 0 once the queue is empty.
-void platPostQuitMessage(int) {}
-// Start or restart timer `id`, first due one period from now. Returns id.
+// Start or restart timer `id`, first due one period from now
+// (platPumpStartTimer with the clock's reading). Returns id; 0 for no window.
 uintptr_t platSetTimer(PlatWindow*, uintptr_t id, uint32_t) { return id; }
-// Stop the timer; false when it is not running.
-bool platKillTimer(PlatWindow*, uintptr_t) { return false; }
 
 // ---------------------------------------------------------------- display device
 
