@@ -288,3 +288,19 @@ inline int TileBlended(const Game& game, int tile) {
   if (tile < 0 || tile >= kTileKinds) return 0;
   return game.tileKinds[tile].blended;
 }
+
+// The cells under the view: from the camera's cell, kViewRows + 1 rows of
+// kViewColumns + 1 cells, those on the map, row by row. visit(column, row,
+// sx, sy) gets each with the screen position of its top-left corner.
+inline constexpr int kViewColumns = 17;
+inline constexpr int kViewRows = 13;
+template <typename Visit>
+void ForEachViewCell(const Game& game, Visit&& visit) {
+  const int c0 = game.cameraX / kTileSize;
+  const int r0 = game.cameraY / kTileSize;
+  for (int r = r0; r <= r0 + kViewRows; ++r) {
+    for (int c = c0; c <= c0 + kViewColumns; ++c) {
+      if (OnMap(c, r)) visit(c, r, kTileSize * c - game.cameraX, kTileSize * r - game.cameraY);
+    }
+  }
+}

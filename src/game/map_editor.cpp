@@ -71,21 +71,16 @@ void ApplyBrush(Game& game, int column, int row) {
 }
 
 bool MapCellAt(const Game& game, int mouseX, int mouseY, int& column, int& row) {
-  const int c0 = game.cameraX / kTileSize;
-  const int r0 = game.cameraY / kTileSize;
-  for (int r = r0; r <= r0 + 13; ++r) {
-    for (int c = c0; c <= c0 + 17; ++c) {
-      if (!OnMap(c, r)) continue;
-      const int sx = kTileSize * c - game.cameraX;
-      const int sy = kTileSize * r - game.cameraY;
-      if (mouseX > sx && mouseX < sx + kTileSize && mouseY > sy && mouseY < sy + kTileSize) {
-        column = c;
-        row = r;
-        return true;
-      }
+  // The cells' open squares do not overlap: at most one holds the point.
+  bool found = false;
+  ForEachViewCell(game, [&](int c, int r, int sx, int sy) {
+    if (mouseX > sx && mouseX < sx + kTileSize && mouseY > sy && mouseY < sy + kTileSize) {
+      column = c;
+      row = r;
+      found = true;
     }
-  }
-  return false;
+  });
+  return found;
 }
 
 void EditorFrame(Game& game, int mouseX, int mouseY, int click, int keyCode) {
@@ -134,7 +129,6 @@ void EditorFrame(Game& game, int mouseX, int mouseY, int click, int keyCode) {
       int c = 0, r = 0;
       if (MapCellAt(game, mouseX, mouseY, c, r)) ApplyBrush(game, c, r);
     } else {
-      game.editorBrush = 0;
       game.editorBrush = PaletteCellAt(mouseX, mouseY);
     }
   }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kViewColumns = 17;  // columns after the first one under the view
-constexpr int kViewRows = 13;
 constexpr int kBackgroundSlot = 13;
 constexpr int kWavePhaseSlot = 130;
 constexpr int kPressSlot = 233;
@@ -171,8 +169,7 @@ void DrawStaticObjects(Game& game) {
 
 namespace {
 
-void DrawBorderTile(int tile, int c, int r, int sx, int sy) {
-  (void)tile;
+void DrawBorderTile(int c, int r, int sx, int sy) {
   int slot = 0;
   if (r == 0) {
     if (c == 0 || c == kMapColumns - 1) slot = 522;
@@ -203,41 +200,34 @@ void Level8Explosion(Game& game, int c, int r, int sx, int sy) {
 }  // namespace
 
 void DrawTiles(Game& game) {
-  const int c0 = game.cameraX / kTileSize;
-  const int r0 = game.cameraY / kTileSize;
-  for (int r = r0; r <= r0 + kViewRows; ++r) {
-    for (int c = c0; c <= c0 + kViewColumns; ++c) {
-      if (!OnMap(c, r)) continue;
-      const int t = game.tiles[MapIndex(c, r)];
-      if (t == 0) continue;
-      const int sx = kTileSize * c - game.cameraX;
-      const int sy = kTileSize * r - game.cameraY;
-      const bool visible = sx >= -50 && sx < 800 && sy > -51 && sy < 600;
-      if (t >= kTileKinds) {
-        if (visible) DrawBorderTile(t, c, r, sx, sy);
-        continue;
+  ForEachViewCell(game, [&game](int c, int r, int sx, int sy) {
+    const int t = game.tiles[MapIndex(c, r)];
+    if (t == 0) return;
+    const bool visible = sx >= -50 && sx < 800 && sy > -51 && sy < 600;
+    if (t >= kTileKinds) {
+      if (visible) DrawBorderTile(c, r, sx, sy);
+      return;
+    }
+    if (visible) {
+      if (TileBlended(game, t)) {
+        setBlend(gBank, -1);
+        draw(gBank, 519 + t, sx, sy);
+        resetBlend(gBank);
+      } else {
+        draw(gBank, 519 + t, sx, sy);
       }
-      if (visible) {
-        if (TileBlended(game, t)) {
-          setBlend(gBank, -1);
-          draw(gBank, 519 + t, sx, sy);
-          resetBlend(gBank);
-        } else {
-          draw(gBank, 519 + t, sx, sy);
-        }
-        if (game.frameFlag != 0 && (game.attributes[MapIndex(c, r)] & kAttributeKeepSolid)) {
-          fillRect(sx + 16, sy + 16, sx + 34, sy + 34, 0xFFFFFF00u);
-        }
-      }
-      if (TileKindOf(game, t) != kTileSpecial) continue;
-      if (visible && game.levelNumber == 8) Level8Explosion(game, c, r, sx, sy);
-      if (game.inVehicle != 0 && game.lastActor + 1 < 4 && game.reserve > 0) {
-        if (Range(gRandom, 0, 100) > 70 && Range(gRandom, 0, 100) > 70) {
-          if (AddActor(game, kTileSize * c, kTileSize * r) >= 0) --game.reserve;
-        }
+      if (game.frameFlag != 0 && (game.attributes[MapIndex(c, r)] & kAttributeKeepSolid)) {
+        fillRect(sx + 16, sy + 16, sx + 34, sy + 34, 0xFFFFFF00u);
       }
     }
-  }
+    if (TileKindOf(game, t) != kTileSpecial) return;
+    if (visible && game.levelNumber == 8) Level8Explosion(game, c, r, sx, sy);
+    if (game.inVehicle != 0 && game.lastActor + 1 < 4 && game.reserve > 0) {
+      if (Range(gRandom, 0, 100) > 70 && Range(gRandom, 0, 100) > 70) {
+        if (AddActor(game, kTileSize * c, kTileSize * r) >= 0) --game.reserve;
+      }
+    }
+  });
 }
 
 
@@ -432,24 +422,17 @@ void DrawGlow(int x, int y, int colour, int s1, int s2, int s3, int s4) {
 }
 
 void DrawTileLights(Game& game) {
-  const int c0 = game.cameraX / kTileSize;
-  const int r0 = game.cameraY / kTileSize;
-  for (int r = r0; r <= r0 + kViewRows; ++r) {
-    for (int c = c0; c <= c0 + kViewColumns; ++c) {
-      if (!OnMap(c, r)) continue;
-      int t = game.tiles[MapIndex(c, r)];
-      if (t > 100) t -= 100;
-      if (t < 1 || t > 100) continue;
-      const int sx = kTileSize * c - game.cameraX;
-      const int sy = kTileSize * r - game.cameraY;
-      for (int p = 0; p < kLightPointsPerTile; ++p) {
-        const int32_t* point = game.lightPoints[t][p];
-        if (point[0] == kUnknown) continue;
-        const int s = 5 * game.lights[r & 15][c & 15][p].brightness / 16;
-        if (s > 3) DrawGlow(sx + point[0], sy + point[1], 13, s / 2, s, 2 * s / 3, 2 * s);
-      }
+  ForEachViewCell(game, [&game](int c, int r, int sx, int sy) {
+    int t = game.tiles[MapIndex(c, r)];
+    if (t > 100) t -= 100;
+    if (t < 1 || t > 100) return;
+    for (int p = 0; p < kLightPointsPerTile; ++p) {
+      const int32_t* point = game.lightPoints[t][p];
+      if (point[0] == kUnknown) continue;
+      const int s = 5 * game.lights[r & 15][c & 15][p].brightness / 16;
+      if (s > 3) DrawGlow(sx + point[0], sy + point[1], 13, s / 2, s, 2 * s / 3, 2 * s);
     }
-  }
+  });
   for (auto& a : game.lights) {
     for (auto& b : a) {
       for (LightCell& cell : b) {
@@ -604,17 +587,12 @@ void StormStep(Game& game) {
                           180 + Range(gRandom, -30, 30));
       }
       if (game.stormTime == 23 && game.inVehicle == 0) {
-        const int c0 = game.cameraX / kTileSize;
-        const int r0 = game.cameraY / kTileSize;
-        for (int r = r0; r <= r0 + kViewRows; ++r) {
-          for (int c = c0; c <= c0 + kViewColumns; ++c) {
-            if (!OnMap(c, r)) continue;
-            const int t = game.tiles[MapIndex(c, r)];
-            if (t < 1 || t > 199) continue;
-            BreakTile(game, c, r, 180 + Range(gRandom, -10, 10));
-            if (Range(gRandom, 0, 100) > 25) ShatterTile(game, c, r, 180 + Range(gRandom, -10, 10));
-          }
-        }
+        ForEachViewCell(game, [&game](int c, int r, int, int) {
+          const int t = game.tiles[MapIndex(c, r)];
+          if (t < 1 || t > 199) return;
+          BreakTile(game, c, r, 180 + Range(gRandom, -10, 10));
+          if (Range(gRandom, 0, 100) > 25) ShatterTile(game, c, r, 180 + Range(gRandom, -10, 10));
+        });
         for (int i = 0; i < kObjectCount; ++i) {
           if (game.objectInUse[i] != 1) continue;
           const int type = game.objects[i].type;
