@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the backends share; not for use outside src/platform.
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -101,3 +102,52 @@ inline void platSetMessage(PlatMessage* msg, PlatWindow* window, uint32_t messag
   msg->wParam = wParam;
   msg->lParam = lParam;
 }
+
+// ---------------------------------------------------------------- display device
+// The device records, the same for every backend. The backend decides what
+// may fail and what an unlock shows (the hooks below); platform/display_device.cpp
+// keeps the books and applies the rules of each call.
+struct PlatDisplay {
+  uint32_t cooperativeFlags;
+  int modeWidth;
+  int modeHeight;
+};
+
+struct PlatSurface {
+  PlatDisplay* display;  // null once the device is released: the surface is lost
+  std::vector<uint32_t> pixels;
+  int width;
+  int height;
+  int pitchPixels;
+  bool locked;
+};
+
+struct PlatDC {
+  PlatWindow* window;
+};
+
+struct PlatDisplayDevice {
+  PlatDisplay* current;  // the device not yet released, if any
+  PlatSurface* primary;  // the primary surface not yet released, if any
+  PlatDC dc;             // the one device context of the window
+};
+extern PlatDisplayDevice gDisplayDevice;
+
+enum PlatDisplayStep : int {
+  kPlatDisplayStepCreate,
+  kPlatDisplayStepCooperative,
+  kPlatDisplayStepMode,
+  kPlatDisplayStepSurface,
+};
+
+// Provided by each backend:
+// Whether the step may go ahead (a machine without a display refuses
+// kPlatDisplayStepCreate).
+bool platDisplayStepAllowed(PlatDisplayStep step);
+// Extra pixels at the end of each row of a new primary surface.
+int platSurfacePadding();
+// Asked before each lock of a surface that can be locked: kPlatLockOk, or the
+// result to give instead.
+PlatLockResult platSurfaceLockGate();
+// Called after each unlock: in full screen the backend shows the surface.
+void platSurfaceShow(const PlatSurface* surface);

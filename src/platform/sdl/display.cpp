@@ -1,4 +1,5 @@
-// SDL backend: the display device and the windowed frame copy. There is no
+// SDL backend: what the display device shows, and the windowed frame copy
+// (the device's bookkeeping is shared, in platform/display_device.cpp). There is no
 // real mode switch: the display mode is the size of the primary surface, a
 // block of memory that each unlock brings to the full-screen window, scaled
 // to fit the desktop with its aspect kept. The windowed copy goes 1:1 into
@@ -8,29 +9,9 @@
 #include "platform/platform_internal.h"
 #include "platform/sdl/sdl_internal.h"
 
-struct PlatDisplay {
-  uint32_t cooperativeFlags;
-  int modeWidth;
-  int modeHeight;
-};
-
-struct PlatSurface {
-  PlatDisplay* display;
-  std::vector<uint32_t> pixels;
-  int width;
-  int height;
-  bool locked;
-};
-
-struct PlatDC {
-  PlatWindow* window;
-};
-
 namespace {
 
 struct DisplayState {
-  PlatDisplay* current;
-  PlatSurface* primary;
   SDL_Texture* texture;
   int textureWidth;
   int textureHeight;
@@ -38,7 +19,6 @@ struct DisplayState {
   std::vector<uint32_t> client;  // the windowed client area
   int clientWidth;
   int clientHeight;
-  PlatDC dc;
 };
 
 DisplayState gState;
@@ -69,8 +49,8 @@ void present() {
 
 }  // namespace
 
-int sdlModeWidth() { return gState.current ? gState.current->modeWidth : 0; }
-int sdlModeHeight() { return gState.current ? gState.current->modeHeight : 0; }
+int sdlModeWidth() { return gDisplayDevice.current ? gDisplayDevice.current->modeWidth : 0; }
+int sdlModeHeight() { return gDisplayDevice.current ? gDisplayDevice.current->modeHeight : 0; }
 
 SDL_Rect sdlFitRect(int w, int h) {
   SDL_Rect r{0, 0, w, h};
@@ -122,87 +102,22 @@ void sdlDisplayForgetRenderer() {
   gState.hasPicture = false;
 }
 
-// ---------------------------------------------------------------- device
+// ---------------------------------------------------------------- the device's hooks
 
-bool platDisplayCreate(PlatDisplay** display) {
-  if (display == nullptr) return false;
-  *display = nullptr;
-  if (!sdlVideoReady()) return false;
-  *display = new PlatDisplay{};
-  gState.current = *display;
-  return true;
+bool platDisplayStepAllowed(PlatDisplayStep step) {
+  return step != kPlatDisplayStepCreate || sdlVideoReady();
 }
 
-bool platDisplaySetCooperativeLevel(PlatDisplay* display, PlatWindow* window, uint32_t flags) {
-  if (display == nullptr || !platWindowAlive(window)) return false;
-  display->cooperativeFlags = flags;
-  return true;
-}
+int platSurfacePadding() { return 0; }
 
-bool platDisplaySetMode(PlatDisplay* display, int width, int height, int bitsPerPixel) {
-  if (display == nullptr || bitsPerPixel != 32) return false;
-  if (width < 1 || height < 1 || width > kPlatMaxSide || height > kPlatMaxSide) return false;
-  display->modeWidth = width;
-  display->modeHeight = height;
-  return true;
-}
+PlatLockResult platSurfaceLockGate() { return kPlatLockOk; }
 
-bool platDisplayCreatePrimary(PlatDisplay* display, PlatSurface** surface) {
-  if (surface == nullptr) return false;
-  *surface = nullptr;
-  if (display == nullptr || display->modeWidth == 0) return false;
-  auto* s = new PlatSurface{};
-  s->display = display;
-  s->width = display->modeWidth;
-  s->height = display->modeHeight;
-  s->pixels.assign(static_cast<size_t>(s->width) * static_cast<size_t>(s->height), 0u);
-  gState.primary = s;
-  *surface = s;
-  return true;
-}
-
-PlatLockResult platSurfaceLock(PlatSurface* surface, void** pixels, int* pitchBytes) {
-  if (surface == nullptr || pixels == nullptr || pitchBytes == nullptr) return kPlatLockFailed;
-  if (surface->locked || surface->display == nullptr) return kPlatLockFailed;
-  surface->locked = true;
-  *pixels = surface->pixels.data();
-  *pitchBytes = surface->width * 4;
-  return kPlatLockOk;
-}
-
-bool platSurfaceUnlock(PlatSurface* surface) {
-  if (surface == nullptr || !surface->locked) return false;
-  surface->locked = false;
+void platSurfaceShow(const PlatSurface* surface) {
   if (sdlWindowIsPopup())
-    sdlShowPicture(surface->pixels.data(), surface->width, surface->height, surface->width);
-  return true;
-}
-
-void platSurfaceRelease(PlatSurface* surface) {
-  if (surface == nullptr) return;
-  if (gState.primary == surface) gState.primary = nullptr;
-  delete surface;
-}
-
-void platDisplayRelease(PlatDisplay* display) {
-  if (display == nullptr) return;
-  if (gState.current == display) gState.current = nullptr;
-  if (gState.primary != nullptr && gState.primary->display == display)
-    gState.primary->display = nullptr;
-  delete display;
+    sdlShowPicture(surface->pixels.data(), surface->width, surface->height, surface->pitchPixels);
 }
 
 // ---------------------------------------------------------------- windowed frame copy
-
-PlatDC* platGetDC(PlatWindow* window) {
-  if (!platWindowAlive(window)) return nullptr;
-  gState.dc.window = window;
-  return &gState.dc;
-}
-
-void platReleaseDC(PlatWindow* /*window*/, PlatDC* dc) {
-  if (dc != nullptr) dc->window = nullptr;
-}
 
 int platStretchDIBits(PlatDC* dc, int dstX, int dstY, int dstWidth, int dstHeight, int srcX,
                       int srcY, int srcWidth, int srcHeight, const void* bits,

@@ -5,8 +5,10 @@
 // window-class registry with the message pump's bookkeeping
 // (platform/messages.cpp: platRegisterClass, platUnregisterClass,
 // platPostMessage, platPostQuitMessage, platTranslateMessage, platKillTimer)
-// are shared by all backends and need no work here; they rely on the
-// definitions this file gives of gPump and platWindowAlive.
+// and the display device's bookkeeping (platform/display_device.cpp: every
+// platDisplay and platSurface call, platGetDC, platReleaseDC) are shared by
+// all backends and need no work here; they rely on the definitions this file
+// gives of gPump, platWindowAlive and the display device's hooks.
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
@@ -115,38 +117,20 @@ uintptr_t platSetTimer(PlatWindow*, uintptr_t id, uint32_t) { return id; }
 
 // ---------------------------------------------------------------- display device
 
-// Create the device; false when there is no display (status 1 of the set-up).
-bool platDisplayCreate(PlatDisplay** display) {
-  if (display != nullptr) *display = nullptr;
-  return false;
-}
-// Accept the window as the device's; false for no window.
-bool platDisplaySetCooperativeLevel(PlatDisplay*, PlatWindow*, uint32_t) { return false; }
-// Record the mode: 32 bits per pixel, 1..8192 on each side; false otherwise.
-// No real mode switch is needed: the surface is shown scaled.
-bool platDisplaySetMode(PlatDisplay*, int, int, int) { return false; }
-// A surface of the mode's size, black; false before a mode is set.
-bool platDisplayCreatePrimary(PlatDisplay*, PlatSurface** surface) {
-  if (surface != nullptr) *surface = nullptr;
-  return false;
-}
-// The first pixel and the row pitch in bytes; kPlatLockStillDrawing when busy
-// for a moment, kPlatLockFailed when the surface is lost (its device
-// released) or already locked. The contents stay between locks.
-PlatLockResult platSurfaceLock(PlatSurface*, void**, int*) { return kPlatLockFailed; }
-// In full screen, show the surface now (scaled to fit, aspect kept, black
-// bars). False when not locked.
-bool platSurfaceUnlock(PlatSurface*) { return false; }
-// Free the surface; null is ignored.
-void platSurfaceRelease(PlatSurface*) {}
-// Free the device; a surface still held becomes lost. Null is ignored.
-void platDisplayRelease(PlatDisplay*) {}
+// Whether a step may go ahead: kPlatDisplayStepCreate only where there is a
+// display (status 1 of the set-up otherwise); the others normally always.
+bool platDisplayStepAllowed(PlatDisplayStep) { return false; }
+// Extra pixels at the end of each primary-surface row; normally 0.
+int platSurfacePadding() { return 0; }
+// Before each lock: kPlatLockStillDrawing when the surface is busy for a
+// moment, kPlatLockFailed when it is lost; otherwise kPlatLockOk.
+PlatLockResult platSurfaceLockGate() { return kPlatLockOk; }
+// After each unlock: in full screen, show the surface now (scaled to fit,
+// aspect kept, black bars).
+void platSurfaceShow(const PlatSurface*) {}
 
 // ---------------------------------------------------------------- windowed frame copy
 
-// A context for the client area; null for no window.
-PlatDC* platGetDC(PlatWindow*) { return nullptr; }
-void platReleaseDC(PlatWindow*, PlatDC*) {}
 // platStretchInto into the client area's picture, then show it; returns its
 // result (the lines copied).
 int platStretchDIBits(PlatDC*, int, int, int, int, int, int, int, int, const void*,
