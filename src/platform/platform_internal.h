@@ -21,8 +21,24 @@ int platStretchInto(uint32_t* dst, int dstWidth, int dstHeight, int dstPitchPixe
                     int dstY, int dstW, int dstH, int srcX, int srcY, int srcW, int srcH,
                     const void* bits, const PlatBitmapInfo* info);
 
-// Whether the sound format is one the backends play (see platSoundCreateBuffer).
-bool platSoundFormatSupported(const PlatWaveFormat* format);
+// ---------------------------------------------------------------- sound buffers
+// What every backend's sound buffer keeps: the bytes as the game wrote them,
+// in the buffer's own format, and whether they are locked for writing.
+struct PlatSoundBytes {
+  PlatWaveFormat format;
+  std::vector<uint8_t> data;
+  bool locked;
+};
+// Whether a buffer of that format and size can be made (see
+// platSoundCreateBuffer).
+bool platSoundFormatSupported(const PlatWaveFormat* format, uint32_t bytes);
+// A new buffer's bytes: silence (128 for 8-bit samples, 0 for 16-bit ones).
+void platSoundBytesInit(PlatSoundBytes* sound, const PlatWaveFormat* format, uint32_t bytes);
+// platSoundBufferLock and platSoundBufferUnlock on the bytes. Nothing is
+// written to the results when the lock fails.
+bool platSoundBytesLock(PlatSoundBytes* sound, uint32_t offset, uint32_t bytes, void** part1,
+                        uint32_t* bytes1, void** part2, uint32_t* bytes2);
+bool platSoundBytesUnlock(PlatSoundBytes* sound);
 
 // ---------------------------------------------------------------- provided by each backend
 // Whether the pointer is the backend's window and that window still exists.

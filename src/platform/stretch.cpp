@@ -1,5 +1,4 @@
-// The stretch copy of a frame, shared by the backends' windowed presentation,
-// and the check of sound formats both backends offer.
+// The stretch copy of a frame, shared by the backends' windowed presentation.
 #include <cstdlib>
 
 #include "platform/platform_internal.h"
@@ -43,12 +42,4 @@ int platStretchInto(uint32_t* dst, int dstWidth, int dstHeight, int dstPitchPixe
     copied = 1;
   }
   return copied ? srcH : 0;
-}
-
-bool platSoundFormatSupported(const PlatWaveFormat* f) {
-  if (f == nullptr || f->formatTag != kPlatWaveFormatPcm) return false;
-  if (f->channels < 1 || f->channels > 2) return false;
-  if (f->bitsPerSample != 8 && f->bitsPerSample != 16) return false;
-  if (f->samplesPerSec < 100 || f->samplesPerSec > 200000) return false;
-  return f->blockAlign == f->channels * f->bitsPerSample / 8;
 }

@@ -13,13 +13,11 @@ struct PlatSoundDevice {
 
 struct PlatSoundBuffer {
   int id;
-  PlatWaveFormat format;
-  std::vector<uint8_t> data;
+  PlatSoundBytes sound;
   uint32_t position;      // play position at the last play, stop or set
   bool playing;
   bool looping;
   int32_t startedAt;      // clock at the last play
-  bool locked;
 };
 
 namespace {
@@ -51,14 +49,14 @@ uint64_t bytesPlayed(const PlatSoundBuffer* b) {
   int32_t ms = headlessClockNow() - b->startedAt;
   if (ms < 0) ms = 0;
   // Rate and block alignment are bounded (200000 * 4), so this fits 64 bits.
-  return static_cast<uint64_t>(ms) * b->format.samplesPerSec * b->format.blockAlign / 1000;
+  return static_cast<uint64_t>(ms) * b->sound.format.samplesPerSec * b->sound.format.blockAlign / 1000;
 }
 
 // Whether a non-looping buffer is still playing; one that reached its end
 // stops there.
 void settle(PlatSoundBuffer* b) {
   if (!b->playing || b->looping) return;
-  uint64_t left = b->data.size() - b->position;
+  uint64_t left = b->sound.data.size() - b->position;
   if (bytesPlayed(b) >= left) {
     b->playing = false;
     b->position = 0;
@@ -96,12 +94,10 @@ bool platSoundCreateBuffer(PlatSoundDevice* device, const PlatWaveFormat* format
   if (buffer == nullptr) return false;
   *buffer = nullptr;
   if (device == nullptr || headlessFailing(kFailSoundBuffer)) return false;
-  if (!platSoundFormatSupported(format) || bytes < 1 || bytes > kPlatSoundMaxBytes) return false;
+  if (!platSoundFormatSupported(format, bytes)) return false;
   auto* b = new PlatSoundBuffer{};
   b->id = world().nextId++;
-  b->format = *format;
-  // Silence: 128 for 8-bit samples, 0 for 16-bit ones.
-  b->data.assign(bytes, format->bitsPerSample == 8 ? 128 : 0);
+  platSoundBytesInit(&b->sound, format, bytes);
   world().alive++;
   *buffer = b;
   return true;
@@ -109,32 +105,17 @@ bool platSoundCreateBuffer(PlatSoundDevice* device, const PlatWaveFormat* format
 
 bool platSoundBufferLock(PlatSoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1,
                          uint32_t* bytes1, void** part2, uint32_t* bytes2) {
-  if (buffer == nullptr || part1 == nullptr || bytes1 == nullptr || buffer->locked) return false;
-  if (headlessFailing(kFailSoundLock)) return false;
-  const auto size = static_cast<uint32_t>(buffer->data.size());
-  if (bytes == 0 || bytes > size || offset >= size) return false;
-  uint32_t first = size - offset < bytes ? size - offset : bytes;
-  *part1 = buffer->data.data() + offset;
-  *bytes1 = first;
-  if (part2 != nullptr && bytes2 != nullptr) {
-    *part2 = first < bytes ? buffer->data.data() : nullptr;
-    *bytes2 = bytes - first;
-  } else if (first < bytes) {
-    return false;  // the area wraps and the caller cannot take the second part
-  }
-  buffer->locked = true;
-  return true;
+  if (buffer == nullptr || headlessFailing(kFailSoundLock)) return false;
+  return platSoundBytesLock(&buffer->sound, offset, bytes, part1, bytes1, part2, bytes2);
 }
 
 bool platSoundBufferUnlock(PlatSoundBuffer* buffer, void* /*part1*/, uint32_t /*bytes1*/,
                            void* /*part2*/, uint32_t /*bytes2*/) {
-  if (buffer == nullptr || !buffer->locked) return false;
-  buffer->locked = false;
-  return true;
+  return buffer != nullptr && platSoundBytesUnlock(&buffer->sound);
 }
 
 bool platSoundBufferSetPosition(PlatSoundBuffer* buffer, uint32_t position) {
-  if (buffer == nullptr || position >= buffer->data.size()) return false;
+  if (buffer == nullptr || position >= buffer->sound.data.size()) return false;
   settle(buffer);
   buffer->position = position;
   if (buffer->playing) buffer->startedAt = headlessClockNow();
@@ -162,7 +143,7 @@ bool platSoundBufferStop(PlatSoundBuffer* buffer) {
 bool platSoundBufferIsPlaying(const PlatSoundBuffer* buffer) {
   if (buffer == nullptr || !buffer->playing) return false;
   if (buffer->looping) return true;
-  return bytesPlayed(buffer) < buffer->data.size() - buffer->position;
+  return bytesPlayed(buffer) < buffer->sound.data.size() - buffer->position;
 }
 
 void platSoundBufferRelease(PlatSoundBuffer* buffer) {
@@ -195,12 +176,12 @@ const uint8_t* headlessSoundBufferData(const PlatSoundBuffer* buffer, uint32_t* 
     if (bytes) *bytes = 0;
     return nullptr;
   }
-  if (bytes) *bytes = static_cast<uint32_t>(buffer->data.size());
-  return buffer->data.data();
+  if (bytes) *bytes = static_cast<uint32_t>(buffer->sound.data.size());
+  return buffer->sound.data.data();
 }
 
 PlatWaveFormat headlessSoundBufferFormat(const PlatSoundBuffer* buffer) {
-  return buffer ? buffer->format : PlatWaveFormat{};
+  return buffer ? buffer->sound.format : PlatWaveFormat{};
 }
 
 uint32_t headlessSoundBufferPosition(const PlatSoundBuffer* buffer) {

@@ -21,14 +21,12 @@ struct PlatSoundDevice {
 
 struct PlatSoundBuffer {
   PlatSoundDevice* device;
-  PlatWaveFormat format;
-  std::vector<uint8_t> data;    // as written, in the buffer's own format
+  PlatSoundBytes sound;         // as written, in the buffer's own format
   std::vector<int16_t> frames;  // converted: left, right at the device rate
   uint32_t frameCount;
   uint32_t cursor;              // next frame to play
   bool playing;
   bool looping;
-  bool locked;
 };
 
 namespace {
@@ -85,18 +83,18 @@ void mixCallback(void* user, Uint8* stream, int len) {
 
 // One sample of the buffer's own data as 16 bits.
 int32_t sampleAt(const PlatSoundBuffer* b, uint64_t frame, int channel) {
-  const int ch = b->format.channels;
-  const int bytes = b->format.bitsPerSample / 8;
-  uint64_t at = frame * b->format.blockAlign + static_cast<uint64_t>(channel < ch ? channel : 0) * bytes;
-  if (at + bytes > b->data.size()) return 0;
-  if (bytes == 1) return (static_cast<int32_t>(b->data[at]) - 128) * 256;
-  return static_cast<int16_t>(static_cast<uint16_t>(b->data[at] | (b->data[at + 1] << 8)));
+  const int ch = b->sound.format.channels;
+  const int bytes = b->sound.format.bitsPerSample / 8;
+  uint64_t at = frame * b->sound.format.blockAlign + static_cast<uint64_t>(channel < ch ? channel : 0) * bytes;
+  if (at + bytes > b->sound.data.size()) return 0;
+  if (bytes == 1) return (static_cast<int32_t>(b->sound.data[at]) - 128) * 256;
+  return static_cast<int16_t>(static_cast<uint16_t>(b->sound.data[at] | (b->sound.data[at + 1] << 8)));
 }
 
 // Converts the whole buffer to the device format, resampling linearly.
 void convert(PlatSoundBuffer* b, std::vector<int16_t>& frames, uint32_t& count) {
-  const uint64_t srcFrames = b->data.size() / b->format.blockAlign;
-  const uint64_t srcRate = b->format.samplesPerSec;
+  const uint64_t srcFrames = b->sound.data.size() / b->sound.format.blockAlign;
+  const uint64_t srcRate = b->sound.format.samplesPerSec;
   const uint64_t dstRate = static_cast<uint64_t>(b->device->rate);
   // Rates are at most 200000 and buffers below 2^28 bytes: the products fit.
   uint64_t dstFrames = srcFrames * dstRate / srcRate;
@@ -159,7 +157,7 @@ bool platSoundCreateBuffer(PlatSoundDevice* device, const PlatWaveFormat* format
   if (buffer == nullptr) return false;
   *buffer = nullptr;
   if (device == nullptr || device != gDevice) return false;
-  if (!platSoundFormatSupported(format) || bytes < 1 || bytes > kPlatSoundMaxBytes) return false;
+  if (!platSoundFormatSupported(format, bytes)) return false;
   int freeSlot = -1;
   for (int i = 0; i < kMaxBuffers && freeSlot < 0; i++) {
     if (device->buffers[i] == nullptr) freeSlot = i;
@@ -167,8 +165,7 @@ bool platSoundCreateBuffer(PlatSoundDevice* device, const PlatWaveFormat* format
   if (freeSlot < 0) return false;
   auto* b = new PlatSoundBuffer{};
   b->device = device;
-  b->format = *format;
-  b->data.assign(bytes, format->bitsPerSample == 8 ? 128 : 0);
+  platSoundBytesInit(&b->sound, format, bytes);
   AudioLock lock(device);
   device->buffers[freeSlot] = b;
   *buffer = b;
@@ -177,25 +174,13 @@ bool platSoundCreateBuffer(PlatSoundDevice* device, const PlatWaveFormat* format
 
 bool platSoundBufferLock(PlatSoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1,
                          uint32_t* bytes1, void** part2, uint32_t* bytes2) {
-  if (buffer == nullptr || part1 == nullptr || bytes1 == nullptr || buffer->locked) return false;
-  const auto size = static_cast<uint32_t>(buffer->data.size());
-  if (bytes == 0 || bytes > size || offset >= size) return false;
-  uint32_t first = size - offset < bytes ? size - offset : bytes;
-  if (first < bytes && (part2 == nullptr || bytes2 == nullptr)) return false;
-  *part1 = buffer->data.data() + offset;
-  *bytes1 = first;
-  if (part2 != nullptr && bytes2 != nullptr) {
-    *part2 = first < bytes ? buffer->data.data() : nullptr;
-    *bytes2 = bytes - first;
-  }
-  buffer->locked = true;
-  return true;
+  if (buffer == nullptr) return false;
+  return platSoundBytesLock(&buffer->sound, offset, bytes, part1, bytes1, part2, bytes2);
 }
 
 bool platSoundBufferUnlock(PlatSoundBuffer* buffer, void* /*part1*/, uint32_t /*bytes1*/,
                            void* /*part2*/, uint32_t /*bytes2*/) {
-  if (buffer == nullptr || !buffer->locked) return false;
-  buffer->locked = false;
+  if (buffer == nullptr || !platSoundBytesUnlock(&buffer->sound)) return false;
   if (buffer->device == nullptr) return true;
   // Convert outside the lock, then swap the frames in.
   std::vector<int16_t> frames;
@@ -209,10 +194,10 @@ bool platSoundBufferUnlock(PlatSoundBuffer* buffer, void* /*part1*/, uint32_t /*
 }
 
 bool platSoundBufferSetPosition(PlatSoundBuffer* buffer, uint32_t position) {
-  if (buffer == nullptr || position >= buffer->data.size()) return false;
+  if (buffer == nullptr || position >= buffer->sound.data.size()) return false;
   if (buffer->device == nullptr) return false;
-  uint64_t frame = position / buffer->format.blockAlign;
-  frame = frame * static_cast<uint64_t>(buffer->device->rate) / buffer->format.samplesPerSec;
+  uint64_t frame = position / buffer->sound.format.blockAlign;
+  frame = frame * static_cast<uint64_t>(buffer->device->rate) / buffer->sound.format.samplesPerSec;
   AudioLock lock(buffer->device);
   buffer->cursor = static_cast<uint32_t>(frame < buffer->frameCount ? frame : 0);
   return true;

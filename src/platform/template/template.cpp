@@ -147,19 +147,21 @@ bool platSoundCreate(PlatSoundDevice** device) {
 }
 // True for kPlatSoundNormal on a device.
 bool platSoundSetCooperativeLevel(PlatSoundDevice*, PlatWindow*, uint32_t) { return false; }
-// A stopped buffer of silence in a format platSoundFormatSupported accepts,
-// 1..kPlatSoundMaxBytes bytes; false otherwise.
+// A stopped buffer of silence (platSoundBytesInit) in a format and size
+// platSoundFormatSupported accepts; false otherwise.
 bool platSoundCreateBuffer(PlatSoundDevice*, const PlatWaveFormat*, uint32_t, uint32_t,
                            PlatSoundBuffer** buffer) {
   if (buffer != nullptr) *buffer = nullptr;
   return false;
 }
-// The bytes offset..offset+bytes-1, wrapping to the start as a second part.
+// The bytes offset..offset+bytes-1, wrapping to the start as a second part
+// (platSoundBytesLock).
 bool platSoundBufferLock(PlatSoundBuffer*, uint32_t, uint32_t, void**, uint32_t*, void**,
                          uint32_t*) {
   return false;
 }
-// Take up the new contents (convert to the output format here, once).
+// Take up the new contents (platSoundBytesUnlock, then convert to the output
+// format here, once).
 bool platSoundBufferUnlock(PlatSoundBuffer*, void*, uint32_t, void*, uint32_t) { return false; }
 // Move the play position (bytes); false past the end.
 bool platSoundBufferSetPosition(PlatSoundBuffer*, uint32_t) { return false; }
