@@ -3,6 +3,7 @@
 // TheGame(), created with the program and never freed; every game operation
 // takes it first. All tables have fixed sizes; nothing here allocates.
 #include <cstdint>
+#include <cstring>
 
 #include "game/game_flow.h"
 
@@ -137,6 +138,13 @@ struct Tentacle {
 static_assert(sizeof(Tentacle) == 32 * 4);
 
 inline constexpr int kTextLength = 492;  // a keyed-file field and its terminator
+
+// Copies a text into one of the record's text fields, cut to fit and always
+// terminated.
+inline void CopyText(char (&to)[kTextLength], const char* from) {
+  std::strncpy(to, from, kTextLength - 1);
+  to[kTextLength - 1] = 0;
+}
 
 struct DialogEntry {
   int32_t x1, y1, x2, y2;

@@ -1,6 +1,5 @@
 // The hidden map editor: the living world on the left, a palette of tiles on
 // the right, a brush that paints, clears or marks cells, and the map file.
-#include <cstring>
 
 #include "datafiles/keyed_file.h"
 #include "game/game.h"
@@ -92,8 +91,7 @@ void EditorFrame(Game& game, int mouseX, int mouseY, int click, int keyCode) {
     game.editorMapLoaded = 0;
     LoadMap(game, kLevelFile);
     Lookup(gKeyedFile, 4, "data/text1.txt");
-    std::strncpy(game.editorHelp, gKeyedFile.text1.c_str(), sizeof game.editorHelp - 1);
-    game.editorHelp[sizeof game.editorHelp - 1] = 0;
+    CopyText(game.editorHelp, gKeyedFile.text1.c_str());
   }
 
   // 3. The world as in play.

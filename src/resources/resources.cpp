@@ -41,6 +41,18 @@ void AlphaFeather(int slot) {
   Feather(slot);
 }
 
+// A sprite loaded with that treatment, then shrunk into its thumbnail slot
+// when it has one.
+void LoadFeathered(const char* name, int slot, int thumb = -1) {
+  Load(name, slot);
+  AlphaFeather(slot);
+  if (thumb > 0) Thumb(thumb, slot);
+}
+struct FeatheredSprite {
+  const char* name;
+  int slot, thumb;
+};
+
 // Recipe B: black transparent, dark rim cleared, soft rims.
 void RecipeB(int slot) {
   Alpha(slot, 1);
@@ -217,9 +229,7 @@ void LoadSprites() {
   }
   for (int s = 120; s <= 127; ++s) Blank(s, 500, s == 126 ? 30 : 13);
 
-  Load("gun1", 252);
-  AlphaFeather(252);
-  Thumb(596, 252);
+  LoadFeathered("gun1", 252, 596);
 
   Load("cloudb", 1);
   Load("cloudm", 21);
@@ -237,23 +247,16 @@ void LoadSprites() {
 
   const struct { const char* name; int slot; } plain[] = {
       {"bullet2", 255}, {"arr", 257}, {"aleb", 263}, {"gm", 270}};
-  for (const auto& p : plain) {
-    Load(p.name, p.slot);
-    AlphaFeather(p.slot);
-  }
+  for (const auto& p : plain) LoadFeathered(p.name, p.slot);
 
   Load("stone1", 256);
   AlphaFeather(256);
   magnifySmooth(gBank, 256);
   Thumb(606, 256);
 
-  const struct { const char* name; int slot, thumb; } thumbed[] = {
+  const FeatheredSprite thumbed[] = {
       {"sisil", 258, 605}, {"bontr", 261, 603}, {"mushrb", 271, 600}, {"bonmag", 280, 599}};
-  for (const auto& p : thumbed) {
-    Load(p.name, p.slot);
-    AlphaFeather(p.slot);
-    Thumb(p.thumb, p.slot);
-  }
+  for (const auto& p : thumbed) LoadFeathered(p.name, p.slot, p.thumb);
 
   Load("harpoonw", 259);
   Alpha(259, 1);
@@ -277,14 +280,12 @@ void LoadSprites() {
     mirrorInto(gBank, 267 + k, 264 + k);
   }
 
-  Load("bull3", 272);
-  AlphaFeather(272);
+  LoadFeathered("bull3", 272);
   GreyPortrait();
 
   for (int k = 1; k <= 6; ++k) {
     const std::string name = "mushrb" + std::to_string(k);
-    Load(name.c_str(), 273 + k);
-    AlphaFeather(273 + k);
+    LoadFeathered(name.c_str(), 273 + k);
   }
 
   Load("mushr1", 281);
@@ -298,16 +299,14 @@ void LoadSprites() {
   Alpha(286, 2);
   Feather(286);
 
-  Load("enbord", 287);
-  AlphaFeather(287);
+  LoadFeathered("enbord", 287);
 
   Load("enhaz", 288);
   Alpha(288, 2);
 
   Load("encom", 289);
 
-  Load("enback", 290);
-  AlphaFeather(290);
+  LoadFeathered("enback", 290);
   DimmedCopy();
 
   Load("wood1", 292);
@@ -315,13 +314,9 @@ void LoadSprites() {
 
   Load("bullet4", 296);
 
-  const struct { const char* name; int slot, thumb; } portraits[] = {
+  const FeatheredSprite portraits[] = {
       {"mushr1p", 297, 595}, {"mushr2p", 298, 594}, {"sh1p", 299, 593}, {"samboss2", 300, 592}};
-  for (const auto& p : portraits) {
-    Load(p.name, p.slot);
-    AlphaFeather(p.slot);
-    Thumb(p.thumb, p.slot);
-  }
+  for (const auto& p : portraits) LoadFeathered(p.name, p.slot, p.thumb);
 
   Load("sambp1", 301);
   Load("sambp2", 302);
@@ -353,17 +348,12 @@ void LoadSounds() {
   for (const auto& s : sounds) soundLoad(gSoundBank, s.file, s.slot);
 }
 
-void CopyText(char (&to)[kTextLength], const std::string& from) {
-  std::strncpy(to, from.c_str(), kTextLength - 1);
-  to[kTextLength - 1] = 0;
-}
-
 void LoadTexts(Game& game) {
   const char* files[2] = {"data/text1.txt", "data/text2.txt"};
   for (int lang = 0; lang < 2; ++lang) {
     for (int k = 0; k < 2; ++k) {
       Lookup(gKeyedFile, 20 + k, files[lang]);
-      CopyText(game.titleText[lang][k], gKeyedFile.text1);
+      CopyText(game.titleText[lang][k], gKeyedFile.text1.c_str());
     }
   }
 }
@@ -408,7 +398,7 @@ void MakeSparkle() {
 // The 59-frame sparkle animation in slots 140 ... 198: a star that flares up
 // and dies away while its motes drift outward. Each frame is drawn into the
 // frame's corner and grabbed; the fixed seed makes it the same every run.
-void MakeSparkleAnimation(Game& game) {
+void MakeSparkleAnimation() {
   constexpr int kFrames = 59;
   constexpr int kMotes = 28;
   int moteAngle[kMotes], moteSpeed[kMotes], moteSize[kMotes];
@@ -443,7 +433,6 @@ void MakeSparkleAnimation(Game& game) {
     grabScreen(gBank, 140 + f, 0, 0);
     setAlphaFromColour(gBank, 140 + f, 2);
   }
-  (void)game;
 }
 
 }  // namespace
@@ -488,6 +477,6 @@ void loadResources(Game& game) {
   Seed(gRandom, kSeedLoadingEffect);
   BuildRandomPaths(game);
   Lookup(gKeyedFile, 3, "data/text1.txt");
-  CopyText(game.loadedText, gKeyedFile.text1);
-  MakeSparkleAnimation(game);
+  CopyText(game.loadedText, gKeyedFile.text1.c_str());
+  MakeSparkleAnimation();
 }
