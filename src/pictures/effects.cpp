@@ -3,26 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "pictures/colour_bytes.h"
 #include "pictures/draw.h"
 
 namespace {
-
-inline int blueOf(uint32_t p) { return int(p & 0xFF); }
-inline int greenOf(uint32_t p) { return int((p >> 8) & 0xFF); }
-inline int redOf(uint32_t p) { return int((p >> 16) & 0xFF); }
-inline int alphaOf(uint32_t p) { return int(p >> 24); }
-inline int sumOf(uint32_t p) { return blueOf(p) + greenOf(p) + redOf(p); }
-
-inline int limitByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
-inline uint32_t makePixel(int red, int green, int blue, int alpha) {
-  return uint32_t(limitByte(blue)) | (uint32_t(limitByte(green)) << 8) |
-         (uint32_t(limitByte(red)) << 16) | (uint32_t(limitByte(alpha)) << 24);
-}
-
-inline uint32_t withAlpha(uint32_t p, int alpha) {
-  return (p & 0x00FFFFFFu) | (uint32_t(limitByte(alpha)) << 24);
-}
 
 // The four neighbours, left, right, above, below.
 constexpr int kNeighbourDx[4] = {-1, 1, 0, 0};
@@ -34,6 +18,45 @@ bool inside(const PictureBank& bank, int slot, int x, int y) {
 
 bool hasPicture(const PictureBank& bank, int slot) {
   return slot >= 0 && slot < kSlotCount && bank.slots[slot].pixels != nullptr;
+}
+
+// Rewrites every pixel of a loaded picture in place with paint(x, y, pixel),
+// row by row from the top, each row from the left: a paint that reads
+// neighbours sees the ones above and to the left already rewritten.
+template <class Paint>
+void repaint(PictureBank& bank, int slot, Paint paint) {
+  if (!hasPicture(bank, slot)) return;
+  const int w = width(bank, slot);
+  const int h = height(bank, slot);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) setPixel(bank, slot, x, y, paint(x, y, pixel(bank, slot, x, y)));
+  }
+}
+
+// The colour bytes of c each through fn (held to 0 ... 255), alpha kept.
+template <class Fn>
+uint32_t eachColour(uint32_t c, Fn fn) {
+  return makePixel(fn(redOf(c)), fn(greenOf(c)), fn(blueOf(c)), alphaOf(c));
+}
+
+struct Neighbours {
+  int dark = 0;         // neighbours with a sum below the threshold, or off the picture
+  bool border = false;  // at least one neighbour is off the picture
+};
+
+Neighbours darkNeighbours(const PictureBank& bank, int slot, int x, int y, int below) {
+  Neighbours result;
+  for (int n = 0; n < 4; ++n) {
+    const int nx = x + kNeighbourDx[n];
+    const int ny = y + kNeighbourDy[n];
+    if (!inside(bank, slot, nx, ny)) {
+      ++result.dark;
+      result.border = true;
+    } else if (sumOf(pixel(bank, slot, nx, ny)) < below) {
+      ++result.dark;
+    }
+  }
+  return result;
 }
 
 struct SqrtTable {
@@ -60,157 +83,86 @@ int32_t sqrtByte(int32_t v) {
 }
 
 void featherEdges(PictureBank& bank, int slot) {
-  if (!hasPicture(bank, slot)) return;
-  const int w = width(bank, slot);
-  const int h = height(bank, slot);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = pixel(bank, slot, x, y);
-      int dark = 0;
-      bool border = false;
-      for (int n = 0; n < 4; ++n) {
-        const int nx = x + kNeighbourDx[n];
-        const int ny = y + kNeighbourDy[n];
-        if (!inside(bank, slot, nx, ny)) {
-          ++dark;
-          border = true;
-        } else if (sumOf(pixel(bank, slot, nx, ny)) < 8) {
-          ++dark;
-        }
-      }
-      const int a = alphaOf(p);
-      int alpha = a;
-      if (sumOf(p) < 3) {
-        alpha = 0;
-      } else if (!border) {
-        if (dark == 1) alpha = (2 * a) / 3;
-        else if (dark == 2) alpha = a / 3;
-        else if (dark >= 3) alpha = a >> 3;
-      }
-      if (alpha != a) setPixel(bank, slot, x, y, withAlpha(p, alpha));
-    }
-  }
+  repaint(bank, slot, [&](int x, int y, uint32_t p) {
+    if (sumOf(p) < 3) return withAlpha(p, 0);
+    const Neighbours n = darkNeighbours(bank, slot, x, y, 8);
+    if (n.border) return p;
+    const int a = alphaOf(p);
+    if (n.dark == 1) return withAlpha(p, (2 * a) / 3);
+    if (n.dark == 2) return withAlpha(p, a / 3);
+    if (n.dark >= 3) return withAlpha(p, a >> 3);
+    return p;
+  });
 }
 
 void clearDarkRim(PictureBank& bank, int slot, int mode) {
-  if (!hasPicture(bank, slot)) return;
-  const int w = width(bank, slot);
-  const int h = height(bank, slot);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = pixel(bank, slot, x, y);
-      const int sum = sumOf(p);
-      int dark = 0;
-      if (x > 0 && y > 0 && x < w - 1 && y < h - 1) {
-        for (int n = 0; n < 4; ++n) {
-          if (sumOf(pixel(bank, slot, x + kNeighbourDx[n], y + kNeighbourDy[n])) < 3) ++dark;
-        }
-      }
-      bool clear;
-      if (mode == 0) clear = dark > 1 || sum < 3;
-      else clear = dark >= 2 || (dark == 1 && sum < 400) || sum < 3;
-      if (!clear) continue;
-      // A cleared pixel that had colour keeps a trace of blue (sum 4), so it
-      // no longer counts as dark for the pixels after it.
-      setPixel(bank, slot, x, y, sum > 4 ? makePixel(0, 0, 4, 0) : withAlpha(p, 0));
-    }
-  }
+  repaint(bank, slot, [&](int x, int y, uint32_t p) {
+    const int sum = sumOf(p);
+    // Only a pixel whose four neighbours all lie on the picture counts them.
+    const Neighbours n = darkNeighbours(bank, slot, x, y, 3);
+    const int dark = n.border ? 0 : n.dark;
+    const bool clear = mode == 0 ? dark > 1 || sum < 3
+                                 : dark >= 2 || (dark == 1 && sum < 400) || sum < 3;
+    if (!clear) return p;
+    // A cleared pixel that had colour keeps a trace of blue (sum 4), so it
+    // no longer counts as dark for the pixels after it.
+    return sum > 4 ? makePixel(0, 0, 4, 0) : withAlpha(p, 0);
+  });
 }
 
 void tintByEdges(PictureBank& bank, int slot, int mode) {
-  if (!hasPicture(bank, slot)) return;
-  const int w = width(bank, slot);
-  const int h = height(bank, slot);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = pixel(bank, slot, x, y);
-      const int sum = sumOf(p);
-      if (sum <= 2) {
-        setPixel(bank, slot, x, y, withAlpha(p, 0));
-        continue;
-      }
-      int dark = 0;
-      bool border = false;
-      for (int n = 0; n < 4; ++n) {
-        const int nx = x + kNeighbourDx[n];
-        const int ny = y + kNeighbourDy[n];
-        if (!inside(bank, slot, nx, ny)) {
-          ++dark;
-          border = true;
-        } else if (sumOf(pixel(bank, slot, nx, ny)) < 3) {
-          ++dark;
-        }
-      }
-      int alpha = alphaOf(p);
-      if (dark == 1 && !border) alpha = sum < 50 ? sum * 255 / 50 : 255;
-      else if (dark == 2) alpha = sum <= 99 ? sum * 255 / 100 : 255;
-      else if (dark == 3) alpha = sum < 200 ? sum * 255 / 200 : 255;
-      else if (dark == 4) alpha = sum < 700 ? sum * 255 / 700 : 255;
+  repaint(bank, slot, [&](int x, int y, uint32_t p) {
+    const int sum = sumOf(p);
+    if (sum <= 2) return withAlpha(p, 0);
+    const Neighbours n = darkNeighbours(bank, slot, x, y, 3);
+    int alpha = alphaOf(p);
+    if (n.dark == 1 && !n.border) alpha = sum < 50 ? sum * 255 / 50 : 255;
+    else if (n.dark == 2) alpha = sum <= 99 ? sum * 255 / 100 : 255;
+    else if (n.dark == 3) alpha = sum < 200 ? sum * 255 / 200 : 255;
+    else if (n.dark == 4) alpha = sum < 700 ? sum * 255 / 700 : 255;
 
-      int red = redOf(p);
-      int green = greenOf(p);
-      int blue = blueOf(p);
-      switch (mode) {
-        case 1:
-          blue = (sum * 25) >> 5;
-          red = sum >> 1;
-          green = ((767 - sum) * 3 + sum * 28) >> 5;
-          break;
-        case 2:
-          red = green = blue = (sum * 28) >> 5;
-          break;
-        case 3:
-          blue = (sum * 31 + 767) >> 5;
-          green = (sum * 27 + 767) >> 5;
-          red = (sum * 17 + 767) >> 5;
-          break;
-        default:
-          break;
-      }
-      setPixel(bank, slot, x, y, makePixel(red, green, blue, alpha));
+    int red = redOf(p);
+    int green = greenOf(p);
+    int blue = blueOf(p);
+    switch (mode) {
+      case 1:
+        blue = (sum * 25) >> 5;
+        red = sum >> 1;
+        green = ((767 - sum) * 3 + sum * 28) >> 5;
+        break;
+      case 2:
+        red = green = blue = (sum * 28) >> 5;
+        break;
+      case 3:
+        blue = (sum * 31 + 767) >> 5;
+        green = (sum * 27 + 767) >> 5;
+        red = (sum * 17 + 767) >> 5;
+        break;
+      default:
+        break;
     }
-  }
+    return makePixel(red, green, blue, alpha);
+  });
 }
 
 void alphaFromBrightness(PictureBank& bank, int slot) {
-  if (!hasPicture(bank, slot)) return;
-  const int w = width(bank, slot);
-  const int h = height(bank, slot);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = pixel(bank, slot, x, y);
-      const int sum = sumOf(p);
-      const int alpha = sum < 401 ? sum >> 3 : (sum <= 600 ? (sum >> 1) : 255);
-      setPixel(bank, slot, x, y, withAlpha(p, alpha));
-    }
-  }
+  repaint(bank, slot, [](int, int, uint32_t p) {
+    const int sum = sumOf(p);
+    return withAlpha(p, sum < 401 ? sum >> 3 : (sum <= 600 ? (sum >> 1) : 255));
+  });
 }
 
 void greyscale(PictureBank& bank, int slot) {
-  if (!hasPicture(bank, slot)) return;
-  const int w = width(bank, slot);
-  const int h = height(bank, slot);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = pixel(bank, slot, x, y);
-      const int g = sumOf(p) / 3;
-      setPixel(bank, slot, x, y, makePixel(g, g, g, alphaOf(p)));
-    }
-  }
+  repaint(bank, slot, [](int, int, uint32_t p) {
+    const int g = sumOf(p) / 3;
+    return makePixel(g, g, g, alphaOf(p));
+  });
 }
 
 void brighten(PictureBank& bank, int slot) {
-  if (!hasPicture(bank, slot)) return;
-  const int w = width(bank, slot);
-  const int h = height(bank, slot);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = pixel(bank, slot, x, y);
-      setPixel(bank, slot, x, y,
-               makePixel((redOf(p) * 350) >> 8, (greenOf(p) * 350) >> 8, (blueOf(p) * 350) >> 8,
-                         alphaOf(p)));
-    }
-  }
+  repaint(bank, slot, [](int, int, uint32_t p) {
+    return eachColour(p, [](int v) { return (v * 350) >> 8; });
+  });
 }
 
 void splitHalves(PictureBank& bank, int s, int l, int r) {
@@ -248,11 +200,9 @@ void splatterInto(PictureBank& bank, int s, int t, RandomSource& rs, int32_t* pr
   }
 
   // 2. Clear T.
+  repaint(bank, t, [](int, int, uint32_t) { return 0u; });
   const int tw = width(bank, t);
   const int th = height(bank, t);
-  for (int y = 0; y < th; ++y) {
-    for (int x = 0; x < tw; ++x) setPixel(bank, t, x, y, 0);
-  }
 
   // 3. Every pixel moves along its ray from the centre by the profile.
   const int cx = tw / 2;
@@ -291,11 +241,9 @@ void splatterInto(PictureBank& bank, int s, int t, RandomSource& rs, int32_t* pr
         if (!inside(bank, t, x, y)) continue;
         const int d = sqrtByte((x - mx) * (x - mx) + (y - my) * (y - my));
         if (d >= r) continue;
-        const uint32_t c = pixel(bank, t, x, y);
         const int div = r * 10 + d / 2;
         setPixel(bank, t, x, y,
-                 makePixel(r * redOf(c) * 10 / div, r * greenOf(c) * 10 / div,
-                           r * blueOf(c) * 10 / div, alphaOf(c)));
+                 eachColour(pixel(bank, t, x, y), [&](int v) { return r * v * 10 / div; }));
       }
     }
   }
@@ -305,29 +253,17 @@ void splatterInto(PictureBank& bank, int s, int t, RandomSource& rs, int32_t* pr
 }
 
 void shrinkInto(PictureBank& bank, int d, int s) {
-  const int dw = width(bank, d);
-  const int dh = height(bank, d);
-  const int f = 2 * dh <= height(bank, s) ? 3 : 1;
-  for (int y = 0; y < dh; ++y) {
-    for (int x = 0; x < dw; ++x) setPixel(bank, d, x, y, pixel(bank, s, x * f, y * f));
-  }
+  const int f = 2 * height(bank, d) <= height(bank, s) ? 3 : 1;
+  repaint(bank, d, [&](int x, int y, uint32_t) { return pixel(bank, s, x * f, y * f); });
 }
 
 void mirrorInto(PictureBank& bank, int d, int s) {
-  const int dw = width(bank, d);
-  const int dh = height(bank, d);
   const int sw = width(bank, s);
-  for (int y = 0; y < dh; ++y) {
-    for (int x = 0; x < dw; ++x) setPixel(bank, d, x, y, pixel(bank, s, sw - 1 - x, y));
-  }
+  repaint(bank, d, [&](int x, int y, uint32_t) { return pixel(bank, s, sw - 1 - x, y); });
 }
 
 void copyLowerPart(PictureBank& bank, int d, int s) {
-  const int dw = width(bank, d);
-  const int dh = height(bank, d);
-  for (int y = 0; y < dh; ++y) {
-    for (int x = 0; x < dw; ++x) setPixel(bank, d, x, y, pixel(bank, s, x, y + 1300));
-  }
+  repaint(bank, d, [&](int x, int y, uint32_t) { return pixel(bank, s, x, y + 1300); });
 }
 
 void glowInto(PictureBank& bank, int s, int t) {
@@ -346,25 +282,18 @@ void glowInto(PictureBank& bank, int s, int t) {
         for (int gx = x - 6; gx <= x + 6; ++gx) {
           if (!inside(bank, t, gx, gy)) continue;
           const int d2 = (gx - x) * (gx - x) + (gy - y) * (gy - y);
-          const int dist = d2 >= 65531 ? 255 : sqrtByte(d2);
-          const int wgt = 6 - dist;
+          const int wgt = 6 - sqrtByte(d2);
           if (wgt <= 0) continue;
           const int add = (wgt * strength) >> 7;
-          const uint32_t c = pixel(bank, t, gx, gy);
-          setPixel(bank, t, gx, gy,
-                   makePixel(redOf(c) + add, greenOf(c) + add, blueOf(c) + add, alphaOf(c)));
+          setPixel(bank, t, gx, gy, eachColour(pixel(bank, t, gx, gy), [&](int v) { return v + add; }));
         }
       }
     }
   }
 
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t c = pixel(bank, t, x, y);
-      setPixel(bank, t, x, y,
-               makePixel(redOf(c) * 14 / 15, greenOf(c) * 14 / 15, blueOf(c) * 14 / 15, alphaOf(c)));
-    }
-  }
+  repaint(bank, t, [](int, int, uint32_t c) {
+    return eachColour(c, [](int v) { return v * 14 / 15; });
+  });
   copyPixels(bank, s, t);
 }
 

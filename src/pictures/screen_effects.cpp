@@ -1,25 +1,11 @@
 #include "pictures/screen_effects.h"
 
+#include <algorithm>
+
 #include "display/frame_buffer.h"
 #include "game/random_source.h"
+#include "pictures/colour_bytes.h"
 #include "pictures/draw.h"
-
-namespace {
-
-inline int blueOf(uint32_t p) { return int(p & 0xFF); }
-inline int greenOf(uint32_t p) { return int((p >> 8) & 0xFF); }
-inline int redOf(uint32_t p) { return int((p >> 16) & 0xFF); }
-inline int alphaOf(uint32_t p) { return int(p >> 24); }
-inline int sumOf(uint32_t p) { return blueOf(p) + greenOf(p) + redOf(p); }
-inline int limitByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-inline uint32_t makePixel(int red, int green, int blue, int alpha) {
-  return uint32_t(limitByte(blue)) | (uint32_t(limitByte(green)) << 8) |
-         (uint32_t(limitByte(red)) << 16) | (uint32_t(limitByte(alpha)) << 24);
-}
-
-inline int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-}  // namespace
 
 void lineReveal(PictureBank& bank, int slotL, int x, int y, int strength) {
   // Save the frame's corner that the sparkle field is drawn into.
@@ -54,7 +40,7 @@ void lineReveal(PictureBank& bank, int slotL, int x, int y, int strength) {
       int a = alphaOf(l);
       const int bright = sumOf(c) / 3;
       if (bright < a) a = bright;
-      setPixel(bank, kRevealLineSlot, i, j, (l & 0x00FFFFFFu) | (uint32_t(a) << 24));
+      setPixel(bank, kRevealLineSlot, i, j, withAlpha(l, a));
     }
   }
 
@@ -95,7 +81,7 @@ void glintRect(PictureBank& bank, int x1, int y1, int x2, int y2, int strength) 
 }
 
 void overlayOnBright(PictureBank& bank, int x, int y, int slot, int level) {
-  level = clampTo(level, 0, 64);
+  level = std::clamp(level, 0, 64);
   const int side = height(bank, slot);
   const int threshold = 762 - 10 * level;
   for (int j = 0; j < side; ++j) {
@@ -113,10 +99,10 @@ void overlayOnBright(PictureBank& bank, int x, int y, int slot, int level) {
 }
 
 void clearAlphaRect(PictureBank& bank, int x1, int y1, int x2, int y2) {
-  x1 = clampTo(x1, 0, kFrameWidth - 1);
-  x2 = clampTo(x2, 0, kFrameWidth - 1);
-  y1 = clampTo(y1, 0, kFrameHeight - 1);
-  y2 = clampTo(y2, 0, kFrameHeight - 1);
+  x1 = std::clamp(x1, 0, kFrameWidth - 1);
+  x2 = std::clamp(x2, 0, kFrameWidth - 1);
+  y1 = std::clamp(y1, 0, kFrameHeight - 1);
+  y2 = std::clamp(y2, 0, kFrameHeight - 1);
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
       uint32_t* p = screenPixelAt(bank, x, y);
