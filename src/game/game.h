@@ -161,7 +161,7 @@ struct Game {
   int32_t stillX = kUnknown, stillY = kUnknown, stillFrames = 0;
   int32_t frameFlag = 0;
 
-  // ------------------------------------------------------------ dialogs (Part of the play issue)
+  // ------------------------------------------------------------ dialogs
   int32_t mode = 0;
   char windowText[kTextLength] = {};
   int32_t windowRect[4] = {};

@@ -5,8 +5,8 @@
 // and only the cells under the view are visited; nothing allocates.
 #include "game/game.h"
 
-// Step 3.1 of the frame, also the map editor: background, the objects of
-// types 6, 7 and 20, the tiles, debris.
+// The world layer of a play frame and of the map editor: background, the
+// objects of types 6, 7 and 20, the tiles, debris.
 void DrawWorld(Game& game);
 // Its parts, in the order DrawWorld runs them.
 void DrawBackground(Game& game);
