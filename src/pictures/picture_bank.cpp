@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/frame_buffer.h"
+#include "pictures/colour_bytes.h"
 #include "pictures/magnifier.h"
 #include "pictures/picture_file.h"
 
@@ -25,8 +26,33 @@ void setHiresSize(PictureSlot& s) {
   s.hiresHeight = 2 * s.height;
 }
 
+// An empty slot takes over a new w x h pixel block, without a twice-size picture.
+void fillSlot(PictureSlot& s, uint32_t* px, int32_t w, int32_t h) {
+  std::free(s.hiresPixels);
+  s.hiresPixels = nullptr;
+  s.pixels = px;
+  s.width = w;
+  s.height = h;
+  s.bytesPerPixel = 4;
+  setHiresSize(s);
+}
+
+// The pixel at (x, y) of a loaded picture; null outside it.
+uint32_t* findPixel(const PictureBank& bank, int slot, int x, int y) {
+  if (!slotInRange(slot)) return nullptr;
+  const PictureSlot& s = bank.slots[slot];
+  if (s.pixels == nullptr || x < 0 || y < 0 || x >= s.width || y >= s.height) return nullptr;
+  return s.pixels + size_t(y) * size_t(s.width) + size_t(x);
+}
+
+uint32_t* findScreenPixel(int x, int y) {
+  if (gFrameBuffer == nullptr || x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight)
+    return nullptr;
+  return gFrameBuffer + y * kFrameWidth + x;
+}
+
 uint32_t alphaFromColour(uint32_t p, int mode) {
-  const int32_t sum = int32_t(p & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t((p >> 16) & 0xFF);
+  const int32_t sum = sumOf(p);
   int32_t a = 0;
   switch (mode) {
     case 0: a = 255; break;
@@ -35,8 +61,7 @@ uint32_t alphaFromColour(uint32_t p, int mode) {
     case 3: a = (3 * sum) >> 1; break;
     default: return p;
   }
-  if (a > 255) a = 255;
-  return (p & 0x00FFFFFFu) | uint32_t(a) << 24;
+  return withAlpha(p, a);
 }
 
 }  // namespace
@@ -97,31 +122,17 @@ void loadPicture(PictureBank& bank, const char* path, int slot) {
   int32_t w = 0;
   int32_t h = 0;
   if (ktReadPic(path, &px, &w, &h) != 4) return;
-  std::free(s.hiresPixels);
-  s.hiresPixels = nullptr;
-  s.pixels = px;
-  s.width = w;
-  s.height = h;
-  s.bytesPerPixel = 4;
-  setHiresSize(s);
+  fillSlot(s, px, w, h);
 }
 
 void createBlank(PictureBank& bank, int slot, int width, int height) {
   if (!slotInRange(slot)) return;
   PictureSlot& s = bank.slots[slot];
   if (s.bytesPerPixel != 0) return;
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
-      int64_t(width) * height > kMaxPicturePixels)
-    return;
+  if (!pictureSizeAccepted(width, height)) return;
   auto* px = static_cast<uint32_t*>(std::calloc(size_t(pictureBlockBytes(width, height)), 1));
   if (px == nullptr) return;
-  std::free(s.hiresPixels);
-  s.hiresPixels = nullptr;
-  s.pixels = px;
-  s.width = width;
-  s.height = height;
-  s.bytesPerPixel = 4;
-  setHiresSize(s);
+  fillSlot(s, px, width, height);
 }
 
 void copyPixels(PictureBank& bank, int destSlot, int sourceSlot) {
@@ -199,33 +210,22 @@ int32_t frameCount(const PictureBank& bank, int slot) {
 }
 
 uint32_t pixel(const PictureBank& bank, int slot, int x, int y) {
-  if (!slotInRange(slot)) return 0;
-  const PictureSlot& s = bank.slots[slot];
-  if (s.pixels == nullptr || x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
-  return s.pixels[size_t(y) * size_t(s.width) + size_t(x)];
+  const uint32_t* p = findPixel(bank, slot, x, y);
+  return p != nullptr ? *p : 0;
 }
 
-uint32_t* pixelAt(PictureBank& bank, int slot, int x, int y) {
-  if (!slotInRange(slot)) return nullptr;
-  PictureSlot& s = bank.slots[slot];
-  if (s.pixels == nullptr || x < 0 || y < 0 || x >= s.width || y >= s.height) return nullptr;
-  return s.pixels + size_t(y) * size_t(s.width) + size_t(x);
-}
+uint32_t* pixelAt(PictureBank& bank, int slot, int x, int y) { return findPixel(bank, slot, x, y); }
 
 void setPixel(PictureBank& bank, int slot, int x, int y, uint32_t colour) {
   if (uint32_t* p = pixelAt(bank, slot, x, y)) *p = colour;
 }
 
 uint32_t screenPixel(const PictureBank&, int x, int y) {
-  if (gFrameBuffer == nullptr || x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return 0;
-  return gFrameBuffer[y * kFrameWidth + x];
+  const uint32_t* p = findScreenPixel(x, y);
+  return p != nullptr ? *p : 0;
 }
 
-uint32_t* screenPixelAt(PictureBank&, int x, int y) {
-  if (gFrameBuffer == nullptr || x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight)
-    return nullptr;
-  return gFrameBuffer + y * kFrameWidth + x;
-}
+uint32_t* screenPixelAt(PictureBank&, int x, int y) { return findScreenPixel(x, y); }
 
 void setScreenPixel(PictureBank& bank, int x, int y, uint32_t colour) {
   if (uint32_t* p = screenPixelAt(bank, x, y)) *p = colour;

@@ -21,6 +21,11 @@ inline constexpr int kTransformGridLimit = 2250000;
 // biggest picture of the game, the background, is about 1600 x 2400.
 inline constexpr int kMaxPictureSide = 4096;
 inline constexpr int kMaxPicturePixels = 4096 * 1024;
+// Whether a w x h picture is within that bound.
+inline constexpr bool pictureSizeAccepted(int64_t w, int64_t h) {
+  return w >= 1 && h >= 1 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
+         w * h <= kMaxPicturePixels;
+}
 
 // Sizes of the angle tables.
 inline constexpr int kAngleTableSize = 363;

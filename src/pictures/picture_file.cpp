@@ -11,8 +11,6 @@
 
 namespace {
 
-void logPath(const char* text, const char* path) { logLine(text, path); }
-
 enum class PicFormat { None, Bitmap, Raw, Numbered };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -26,12 +24,6 @@ PicFormat formatOf(const char* path) {
   if (std::strcmp(e, "kt1") == 0 || std::strcmp(e, "KT1") == 0) return PicFormat::Raw;
   if (isDigit(e[0]) && isDigit(e[1]) && isDigit(e[2])) return PicFormat::Numbered;
   return PicFormat::None;
-}
-
-// Whether a picture of w x h fits the bound every reader enforces.
-bool sizeAccepted(int64_t w, int64_t h) {
-  return w >= 1 && h >= 1 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
-         w * h <= kMaxPicturePixels;
 }
 
 // A zeroed block of the picture's size plus the slack later operations use.
@@ -62,97 +54,73 @@ struct Decoded {
   int32_t height = 0;
 };
 
+// Fills a picture from rows stored bottom row first, rowBytes bytes each (any
+// padding after the pixels), every pixel bpp bytes: blue, green, red, then
+// alpha when bpp is 4 (opaque otherwise). A short read ends the picture; what
+// it did not reach stays zero.
+void readRowsBottomUp(int fd, uint32_t* px, int32_t w, int32_t h, int bpp, int rowBytes) {
+  std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
+  for (int stored = 0; stored < h; ++stored) {
+    const int got = readFull(fd, row.data(), rowBytes);
+    int whole = got / bpp;
+    if (whole > w) whole = w;
+    uint32_t* dst = px + size_t(h - 1 - stored) * size_t(w);
+    const unsigned char* s = row.data();
+    for (int c = 0; c < whole; ++c, s += bpp) {
+      const uint32_t alpha = bpp == 4 ? uint32_t(s[3]) : 255u;
+      dst[c] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | alpha << 24;
+    }
+    if (got < rowBytes) break;
+  }
+}
+
 // Windows bitmap: only the data offset, width, height and depth are looked at,
 // each from the low 16 bits of its field. Rows are stored bottom-up.
-bool readBitmap(const char* path, Decoded& out) {
-  int fd = platOpen(path, kPlatRead);
-  if (fd < 0) return false;
+bool decodeBitmap(int fd, Decoded& out) {
   unsigned char header[30];
-  if (readFull(fd, header, 30) < 30) {  // shorter than the fields we need
-    platClose(fd);
-    return false;
-  }
-  uint32_t dataStart = le32(header + 10) & 0xFFFF;
-  int32_t w = int32_t(le32(header + 18) & 0xFFFF);
-  int32_t h = int32_t(le32(header + 22) & 0xFFFF);
-  uint32_t depth = le16(header + 28);
-  if (!sizeAccepted(w, h)) {
-    platClose(fd);
-    return false;
-  }
+  if (readFull(fd, header, 30) < 30) return false;  // shorter than the fields we need
+  const uint32_t dataStart = le32(header + 10) & 0xFFFF;
+  const int32_t w = int32_t(le32(header + 18) & 0xFFFF);
+  const int32_t h = int32_t(le32(header + 22) & 0xFFFF);
+  const uint32_t depth = le16(header + 28);
+  if (!pictureSizeAccepted(w, h)) return false;
   uint32_t* px = allocatePicture(w, h);
-  if (px == nullptr) {
-    platClose(fd);
-    return false;
-  }
+  if (px == nullptr) return false;
   if (depth == 24 || depth == 32) {
     const int bpp = int(depth / 8);
     const int pixelBytes = bpp * w;
     const int rowBytes = depth == 24 ? (pixelBytes + 3) & ~3 : pixelBytes;
-    std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
-    if (platSeek(fd, dataStart, kPlatSeekSet) >= 0) {
-      for (int stored = 0; stored < h; ++stored) {
-        int got = readFull(fd, row.data(), rowBytes);
-        int whole = got / bpp;
-        if (whole > w) whole = w;
-        uint32_t* dst = px + size_t(h - 1 - stored) * size_t(w);
-        const unsigned char* s = row.data();
-        for (int c = 0; c < whole; ++c, s += bpp) {
-          uint32_t alpha = depth == 32 ? uint32_t(s[3]) : 255u;
-          dst[c] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | alpha << 24;
-        }
-        // A short read ends the picture; what it did not reach stays zero.
-        if (got < rowBytes) break;
-      }
-    }
+    if (platSeek(fd, dataStart, kPlatSeekSet) >= 0) readRowsBottomUp(fd, px, w, h, bpp, rowBytes);
   } else {
     const uint32_t grey = 0xFF646464u;
     for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) px[i] = grey;
   }
-  platClose(fd);
-  out.pixels = px;
-  out.width = w;
-  out.height = h;
+  out = Decoded{px, w, h};
   return true;
 }
 
 // Raw .kt1: 16-bit signed width and height, six unused bytes, then three
 // bytes per pixel, bottom row first.
-bool readRaw(const char* path, Decoded& out) {
-  int fd = platOpen(path, kPlatRead);
-  if (fd < 0) return false;
+bool decodeRaw(int fd, Decoded& out) {
   unsigned char header[10];
-  if (readFull(fd, header, 10) < 10) {
-    platClose(fd);
-    return false;
-  }
-  int32_t w = int16_t(le16(header));
-  int32_t h = int16_t(le16(header + 2));
-  if (!sizeAccepted(w, h)) {
-    platClose(fd);
-    return false;
-  }
+  if (readFull(fd, header, 10) < 10) return false;
+  const int32_t w = int16_t(le16(header));
+  const int32_t h = int16_t(le16(header + 2));
+  if (!pictureSizeAccepted(w, h)) return false;
   uint32_t* px = allocatePicture(w, h);
-  if (px == nullptr) {
-    platClose(fd);
-    return false;
-  }
-  const int rowBytes = 3 * w;
-  std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
-  for (int stored = 0; stored < h; ++stored) {
-    int got = readFull(fd, row.data(), rowBytes);
-    int whole = got / 3;
-    uint32_t* dst = px + size_t(h - 1 - stored) * size_t(w);
-    const unsigned char* s = row.data();
-    for (int c = 0; c < whole; ++c, s += 3)
-      dst[c] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | 0xFF000000u;
-    if (got < rowBytes) break;  // the file ended: the rest stays zero
-  }
-  platClose(fd);
-  out.pixels = px;
-  out.width = w;
-  out.height = h;
+  if (px == nullptr) return false;
+  readRowsBottomUp(fd, px, w, h, 3, 3 * w);
+  out = Decoded{px, w, h};
   return true;
+}
+
+// Opens the file, decodes it and closes it again whatever the decoder found.
+bool decodeFile(const char* path, bool (*decode)(int fd, Decoded& out), Decoded& out) {
+  const int fd = platOpen(path, kPlatRead);
+  if (fd < 0) return false;
+  const bool ok = decode(fd, out);
+  platClose(fd);
+  return ok;
 }
 
 // Numbered palette picture: a count, a 200-word frame table, then 16-bit
@@ -181,7 +149,7 @@ bool readNumbered(const char* path, Decoded& out) {
     }
   }
 
-  logPath("ktReadPic trying read system file: ", kPaletteFile);
+  logLine("ktReadPic trying read system file: ", kPaletteFile);
   std::ifstream pal(kPaletteFile);
   if (!pal) return false;
   int32_t palette[771] = {};
@@ -199,7 +167,7 @@ bool readNumbered(const char* path, Decoded& out) {
   const int32_t s = table[1];
   int frames = 0;
   while (frames < 99 && table[2 * frames + 1] == s) ++frames;
-  if (!sizeAccepted(int64_t(frames) * s, s)) return false;
+  if (!pictureSizeAccepted(int64_t(frames) * s, s)) return false;
   const int32_t w = frames * s;
   const int32_t h = s;
   uint32_t* px = allocatePicture(w, h);
@@ -220,9 +188,7 @@ bool readNumbered(const char* path, Decoded& out) {
       }
     }
   }
-  out.pixels = px;
-  out.width = w;
-  out.height = h;
+  out = Decoded{px, w, h};
   return true;
 }
 
@@ -242,16 +208,16 @@ void put16(unsigned char* p, uint32_t v) {
 }  // namespace
 
 int ktReadPic(const char* path, uint32_t** pixels, int32_t* width, int32_t* height) {
-  logPath("ktReadPic start. trying read: ", path);
+  logLine("ktReadPic start. trying read: ", path);
   Decoded d;
   bool ok = false;
   switch (formatOf(path)) {
-    case PicFormat::Bitmap: ok = readBitmap(path, d); break;
-    case PicFormat::Raw: ok = readRaw(path, d); break;
+    case PicFormat::Bitmap: ok = decodeFile(path, decodeBitmap, d); break;
+    case PicFormat::Raw: ok = decodeFile(path, decodeRaw, d); break;
     case PicFormat::Numbered: ok = readNumbered(path, d); break;
     case PicFormat::None: break;
   }
-  logPath("ktReadPic fin read ", path);
+  logLine("ktReadPic fin read ", path);
   if (!ok) return 0;
   *pixels = d.pixels;
   *width = d.width;
