@@ -14,11 +14,10 @@ bool platDisplayCreate(PlatDisplay** display) {
   return true;
 }
 
-bool platDisplaySetCooperativeLevel(PlatDisplay* display, PlatWindow* window, uint32_t flags) {
+// Both backends show the surface in the window whatever the flags ask for.
+bool platDisplaySetCooperativeLevel(PlatDisplay* display, PlatWindow* window, uint32_t /*flags*/) {
   if (display == nullptr || !platWindowAlive(window)) return false;
-  if (!platDisplayStepAllowed(kPlatDisplayStepCooperative)) return false;
-  display->cooperativeFlags = flags;
-  return true;
+  return platDisplayStepAllowed(kPlatDisplayStepCooperative);
 }
 
 bool platDisplaySetMode(PlatDisplay* display, int width, int height, int bitsPerPixel) {

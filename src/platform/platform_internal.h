@@ -124,7 +124,6 @@ inline void platSetMessage(PlatMessage* msg, PlatWindow* window, uint32_t messag
 // may fail and what an unlock shows (the hooks below); platform/display_device.cpp
 // keeps the books and applies the rules of each call.
 struct PlatDisplay {
-  uint32_t cooperativeFlags;
   int modeWidth;
   int modeHeight;
 };

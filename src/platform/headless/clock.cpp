@@ -43,9 +43,6 @@ void headlessSetScreenSize(int width, int height) {
   gScreenHeight = height;
 }
 
-int headlessScreenWidth() { return gScreenWidth; }
-int headlessScreenHeight() { return gScreenHeight; }
-
 void headlessSetFailure(HeadlessFailure which, bool fail) {
   if (which >= 0 && which < kHeadlessFailureCount) gFailures[which] = fail;
 }

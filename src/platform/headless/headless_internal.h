@@ -9,9 +9,6 @@ void headlessResetWindow();
 void headlessResetDisplay();
 void headlessResetSound();
 
-// The desktop size set by headlessSetScreenSize.
-int headlessScreenWidth();
-int headlessScreenHeight();
 // Whether the window is the full-screen (popup) kind.
 bool headlessWindowIsPopup();
 bool headlessFailing(HeadlessFailure which);

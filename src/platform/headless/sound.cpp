@@ -7,9 +7,7 @@
 #include "platform/headless/headless_internal.h"
 #include "platform/platform_internal.h"
 
-struct PlatSoundDevice {
-  bool cooperative;
-};
+struct PlatSoundDevice {};
 
 struct PlatSoundBuffer {
   int id;
@@ -84,9 +82,7 @@ bool platSoundCreate(PlatSoundDevice** device) {
 bool platSoundSetCooperativeLevel(PlatSoundDevice* device, PlatWindow* /*window*/,
                                   uint32_t level) {
   if (device == nullptr || headlessFailing(kFailSoundCooperative)) return false;
-  if (level != kPlatSoundNormal) return false;
-  device->cooperative = true;
-  return true;
+  return level == kPlatSoundNormal;
 }
 
 bool platSoundCreateBuffer(PlatSoundDevice* device, const PlatWaveFormat* format, uint32_t bytes,
