@@ -2,21 +2,14 @@
 // of Find. The first eight bytes choose the wanted record numbers; the rest is
 // the file. Whatever the bytes, the reader must stay inside its buffers, end
 // every scan, and hold either a record or blanks and zeros.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "datafiles/keyed_file.h"
+#include "fuzz_support.h"
 
 namespace {
-
-std::string gPath;
-
-void removeFile() { std::remove(gPath.c_str()); }
 
 void check(const KeyedFile& kf) {
   if (kf.length < 0 || kf.length > kKeyedLineChars - 1) std::abort();
@@ -35,12 +28,8 @@ void checkNothing(const KeyedFile& kf) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (gPath.empty()) {
-    // A memory-backed folder when there is one: every input is a file write.
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    gPath = std::string(dir) + "/fuzz_keyed_file." + std::to_string(getpid()) + ".txt";
-    std::atexit(removeFile);
-  }
+  static const ScratchFile input("fuzz_keyed_file", ".txt");
+  const std::string& path = input.path;
   int32_t wanted[2] = {0, 0};
   if (size >= sizeof wanted) {
     std::memcpy(wanted, data, sizeof wanted);
@@ -52,17 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((w & 0x40000000) == 0) w &= 0xFF;
   }
 
-  FILE* f = std::fopen(gPath.c_str(), "wb");
-  if (!f) return 0;
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!writeInputFile(path.c_str(), data, size)) return 0;
 
   KeyedFile& kf = gKeyedFile;
-  Lookup(kf, wanted[0], gPath);
+  Lookup(kf, wanted[0], path);
   check(kf);
   if (kf.number != wanted[0] && kf.number != kKeyedEndRecord) std::abort();
 
-  Open(kf, gPath.c_str());
+  Open(kf, path.c_str());
   Find(kf, wanted[0]);
   check(kf);
   Find(kf, wanted[1]);
@@ -76,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (more) std::abort();  // more records than the file has lines
   checkNothing(kf);
   Close(kf);
-  if (FileExists(kf, gPath) != 1) std::abort();
+  if (FileExists(kf, path) != 1) std::abort();
   return 0;
 }

@@ -1,28 +1,14 @@
 #pragma once
-// Shared by the picture reader fuzz targets: writes the input to a file of the
-// given name and reads it back with ktReadPic. Whatever the bytes, the reader
-// must refuse (leaving its outputs untouched) or deliver a picture within the
-// bound in a block that holds every pixel and the slack.
-#include <unistd.h>
-
+// Shared by the picture reader fuzz targets: reads the input file back with
+// ktReadPic. Whatever the bytes, the reader must refuse (leaving its outputs
+// untouched) or deliver a picture within the bound in a block that holds
+// every pixel and the slack.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
+#include "fuzz_support.h"
 #include "pictures/picture_bank.h"
 #include "pictures/picture_file.h"
-
-// A folder in memory when the machine has one: writing and truncating a file
-// on disk for every input would make the disk, not the reader, the bottleneck.
-inline const char* scratchFolder() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
-
-inline bool writeInputFile(const char* path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) return false;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  return true;
-}
 
 inline void readAndCheckPicture(const char* path) {
   uint32_t* pixels = nullptr;
