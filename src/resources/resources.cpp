@@ -48,6 +48,8 @@ void LoadFeathered(const char* name, int slot, int thumb = -1) {
   AlphaFeather(slot);
   if (thumb > 0) Thumb(thumb, slot);
 }
+
+// One row of a table of such sprites.
 struct FeatheredSprite {
   const char* name;
   int slot, thumb;
