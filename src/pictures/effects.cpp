@@ -385,13 +385,13 @@ void waveDistort(PictureBank& bank, int slot, int phase) {
       colOsc.step();
       uint32_t c = pixel(bank, slot, x, y);
       const int sum = sumOf(c);
+      bool skipNext = false;
       if (cooldown > 0) {
         --cooldown;
       } else if (std::abs(prevBright - sum) >= 21) {
         cooldown = 3;
         const int t = ((rowOsc.position + 1800) * colOsc.position) / 3500;
         const uint32_t avg = averageOf(c, prev);
-        bool skipNext = false;
         switch (waveClass(t)) {
           case 1:
             setPixel(bank, slot, x, y, avg);
@@ -420,13 +420,10 @@ void waveDistort(PictureBank& bank, int slot, int phase) {
           default:
             break;
         }
-        prev = c;
-        prevBright = sum;
-        if (skipNext) ++x;
-        continue;
       }
       prev = c;
       prevBright = sum;
+      if (skipNext) ++x;
     }
     // Smoothing along the row.
     int runRed = 0;
