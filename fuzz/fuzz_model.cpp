@@ -1,26 +1,13 @@
 // Model files of any content: the loader must keep to its stores, and a
 // render of whatever it loaded must keep to the grid, the sample buffer and
 // the frame.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <string>
 
 #include "display/frame_buffer.h"
-#include "pictures/magnifier.h"
+#include "fuzz_support.h"
 #include "render3d/voxel_renderer.h"
 #include "render3d/world3d.h"
-
-namespace {
-
-const std::string& scratchPath() {
-  static const std::string path = "/tmp/ru_fuzz_model_" + std::to_string(getpid()) + ".b26";
-  return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = false;
@@ -29,15 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     startWorld3D(gWorld3D, gVoxelRenderer);
     started = true;
   }
-  {
-    std::ofstream out(scratchPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  static ScratchFile file("fuzz_model", ".b26");
+  if (!writeInputFile(file.path.c_str(), data, size)) return 0;
   reset3D(gWorld3D);
   // Two objects from the same file, the second blended into the first, as the
   // program does with its wheel.
-  const int a = loadModel(gWorld3D, scratchPath().c_str());
-  const int b = loadModel(gWorld3D, scratchPath().c_str());
+  const int a = loadModel(gWorld3D, file.path.c_str());
+  const int b = loadModel(gWorld3D, file.path.c_str());
   blendObject(gWorld3D, a, b, b, 1);
   setObjectVisible(gWorld3D, a, -1);
   moveObject(gWorld3D, a, 1, 1800);

@@ -1,27 +1,17 @@
 // Texture files of any content: the loader must keep to the working picture,
 // the magnified block, the byte planes and the texel store, and the palette
 // and texel lookups must stay inside what was loaded.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "pictures/magnifier.h"
 #include "render3d/voxel_renderer.h"
 #include "render3d/world3d.h"
 
-namespace {
-
-const std::string& scratchPath() {
-  static const std::string path = "/tmp/ru_fuzz_texture_" + std::to_string(getpid()) + ".kt1";
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static ScratchFile file("fuzz_texture", ".kt1");
   static bool started = false;
   if (!started) {
     allocateMagnifierGrid(gMagnifier);
@@ -38,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!(uint8_t(bytes[1]) & 0x80)) bytes[0] = char(uint8_t(bytes[0]) & 0x7F);
       if (!(uint8_t(bytes[3]) & 0x80)) bytes[2] = char(uint8_t(bytes[2]) & 0x7F);
     }
-    std::ofstream out(scratchPath(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!writeInputFile(file.path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                        bytes.size())) {
+      return 0;
+    }
   }
   reset3D(gWorld3D);
   // Magnification (the magnifier has fuzzing of its own) only for small
@@ -48,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int h = size >= 4 ? int16_t(data[2] | data[3] << 8) : 0;
   const int magnify = int64_t(w) * h <= 4096 ? 1 : 0;
   // A second load behind the first, so that texel indices do not start at 0.
-  loadMaterial(gWorld3D, scratchPath().c_str(), 0, magnify & int(size), 1, 1000);
-  loadMaterial(gWorld3D, scratchPath().c_str(), 98, magnify & int(~size), 0, int(size));
+  loadMaterial(gWorld3D, file.path.c_str(), 0, magnify & int(size), 1, 1000);
+  loadMaterial(gWorld3D, file.path.c_str(), 98, magnify & int(~size), 0, int(size));
   rebuildPalette(gVoxelRenderer, gWorld3D);
   int sum = 0;
   for (int32_t i = -3; i < 40; ++i) {
