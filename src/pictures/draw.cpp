@@ -219,9 +219,8 @@ void transformedDraw(PictureBank& bank, int slot, int64_t x, int64_t y, int angl
   const int64_t n = std::max<int64_t>(std::max(leftLen, rightLen), 1);
 
   const int64_t srcCount = srcW * srcH;
-  const uint32_t limit = bank.alphaLimit == 513
-                             ? 255u
-                             : uint32_t(std::clamp<int32_t>(bank.alphaLimit, 0, 255));
+  // Opaque copying (alpha limit 513) blends here like limit 255.
+  const uint32_t limit = uint32_t(std::clamp<int32_t>(bank.alphaLimit, 0, 255));
   const bool additive = bank.additive;
   const int64_t stepAx = ((px[2] - px[0]) * 65536) / n, stepAy = ((py[2] - py[0]) * 65536) / n;
   const int64_t stepBx = ((px[3] - px[1]) * 65536) / n, stepBy = ((py[3] - py[1]) * 65536) / n;
