@@ -9,10 +9,12 @@
 
 void lineReveal(PictureBank& bank, int slotL, int x, int y, int strength) {
   // Save the frame's corner that the sparkle field is drawn into.
+  const int fieldW = width(bank, kRevealScreenSlot);
+  const int fieldH = height(bank, kRevealScreenSlot);
   setBlend(bank, -2);
   grabScreen(bank, kRevealScreenSlot, 0, 0);
   resetBlend(bank);
-  fillRect(0, 0, width(bank, kRevealScreenSlot) - 1, height(bank, kRevealScreenSlot) - 1, 0);
+  fillRect(0, 0, fieldW - 1, fieldH - 1, 0);
 
   setBlend(bank, -1);
   Seed(gRandom, kSeedLineReveal);
@@ -20,8 +22,6 @@ void lineReveal(PictureBank& bank, int slotL, int x, int y, int strength) {
   const uint32_t product = uint32_t(strength) * 55u;
   if ((product & 0x40000000u) == 0) {
     const int64_t sparkles = int64_t(strength) * 110 + 1;
-    const int fieldW = width(bank, kRevealScreenSlot);
-    const int fieldH = height(bank, kRevealScreenSlot);
     for (int64_t n = 0; n < sparkles; ++n) {
       const int yy = Range(gRandom, -10, fieldH - 20);
       const int xx = Range(gRandom, -10, fieldW - 20);
