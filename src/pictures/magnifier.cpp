@@ -90,7 +90,7 @@ struct NumberReader {
       } else {
         // A number directly followed by other text: the number counts and
         // the reading stops at the text.
-        if (haveDigit) { inToken = true; endToken(); }
+        if (haveDigit) endToken();
         failed = true;
         return false;
       }
