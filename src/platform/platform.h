@@ -5,12 +5,15 @@
 // tests and tools) is chosen at link time. Nothing outside src/platform sees
 // how a backend works.
 //
-// Concerns, each in a file of its own in every backend:
-//   clock, files, metrics            (files are shared: platform/files.cpp)
-//   window, cursor, messages, timer
+// Concerns, each in a file of its own in every backend, with what all
+// backends share in platform/:
+//   clock, files, metrics            (files: files.cpp)
+//   window, cursor, messages, timer  (class registry, queue, timers: messages.cpp)
 //   display device, primary surface, windowed frame copy
-//   sound device and static buffers
-//   RIFF reader                      (shared: platform/riff.cpp)
+//                                    (device records: display_device.cpp;
+//                                     stretch copy: stretch.cpp)
+//   sound device and static buffers  (bytes and their lock: sound_bytes.cpp)
+//   RIFF reader                      (riff.cpp)
 //
 // All calls come from the one thread that pumps the messages. Nothing here
 // throws; failures are return values.
