@@ -16,22 +16,11 @@
 #include "game/map_editor.h"
 #include "game/random_source.h"
 #include "pictures/picture_bank.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 // A game with tile kinds for save points (1), exits (2), arrivals (3) and a
 // special tile (4), each with a solid plain tile beside it.
@@ -90,9 +79,9 @@ TEST_F(MapTest, SaveAndLoadKeepEveryCellAndAttribute) {
   EXPECT_EQ(0, std::memcmp(loaded->attributes, game->attributes, kMapCells));
 
   // Saved again, the file is the same byte for byte.
-  const std::string first = ReadAll("data/level.txt");
+  const std::string first = readFile("data/level.txt");
   ASSERT_TRUE(SaveMap(*loaded, "data/level.txt"));
-  EXPECT_EQ(ReadAll("data/level.txt"), first);
+  EXPECT_EQ(readFile("data/level.txt"), first);
 }
 
 TEST_F(MapTest, MapFileLayout) {
@@ -100,7 +89,7 @@ TEST_F(MapTest, MapFileLayout) {
   Put(10, 1, 42);
   game->attributes[MapIndex(10, 1)] = 1;
   ASSERT_TRUE(SaveMap(*game, "data/level.txt"));
-  const std::string text = ReadAll("data/level.txt");
+  const std::string text = readFile("data/level.txt");
   std::istringstream lines(text);
   std::string line;
   std::getline(lines, line);
@@ -133,7 +122,7 @@ TEST_F(MapTest, BadMapFilesLoadWithoutHarm) {
       {"long line", std::string(600, '7') + "\n1, , ,3\n", 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    WriteAll("data/level.txt", c.text);
+    writeFile("data/level.txt", c.text);
     ClearMap(*game);
     LoadMap(*game, "data/level.txt");
     EXPECT_EQ(TileAt(*game, c.column, c.row), c.tile) << c.name;
@@ -149,12 +138,12 @@ TEST_F(MapTest, BadMapFilesLoadWithoutHarm) {
 TEST_F(MapTest, FailedSaveLeavesTheOldMap) {
   ClearMap(*game);
   ASSERT_TRUE(SaveMap(*game, "data/level.txt"));
-  const std::string before = ReadAll("data/level.txt");
+  const std::string before = readFile("data/level.txt");
   // The temporary file beside the target cannot be made: a folder is in the way.
   fs::create_directories("data/level.txt.tmp");
   Put(5, 5, 9);
   EXPECT_FALSE(SaveMap(*game, "data/level.txt"));
-  EXPECT_EQ(ReadAll("data/level.txt"), before);
+  EXPECT_EQ(readFile("data/level.txt"), before);
   fs::remove_all("data/level.txt.tmp");
   EXPECT_FALSE(SaveMap(*game, "no/such/folder/level.txt"));
 }

@@ -12,6 +12,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "support/files.h"
 
 namespace {
 
@@ -443,11 +444,6 @@ TEST_F(WindowedCopy, BadDescriptionsAndRectanglesCopyNothing) {
 
 // ---------------------------------------------------------------- files
 
-std::string slurp(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void spit(const char* path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
@@ -457,17 +453,17 @@ TEST(Files, CopyWithAndWithoutOverwrite) {
   spit("copy_b.sav", "old");
   platDeleteFile("copy_c.sav");
   EXPECT_FALSE(platCopyFile("copy_a.sav", "copy_b.sav", true));
-  EXPECT_EQ(slurp("copy_b.sav"), "old");
+  EXPECT_EQ(readFile("copy_b.sav"), "old");
   EXPECT_TRUE(platCopyFile("copy_a.sav", "copy_b.sav", false));
-  EXPECT_EQ(slurp("copy_b.sav"), "new contents");
+  EXPECT_EQ(readFile("copy_b.sav"), "new contents");
   EXPECT_TRUE(platCopyFile("copy_a.sav", "copy_c.sav", true));
-  EXPECT_EQ(slurp("copy_c.sav"), "new contents");
+  EXPECT_EQ(readFile("copy_c.sav"), "new contents");
   // Onto itself: nothing lost.
   EXPECT_TRUE(platCopyFile("copy_a.sav", "copy_a.sav", false));
-  EXPECT_EQ(slurp("copy_a.sav"), "new contents");
+  EXPECT_EQ(readFile("copy_a.sav"), "new contents");
   // A missing source fails and leaves the target alone; no temporary remains.
   EXPECT_FALSE(platCopyFile("copy_missing.sav", "copy_b.sav", false));
-  EXPECT_EQ(slurp("copy_b.sav"), "new contents");
+  EXPECT_EQ(readFile("copy_b.sav"), "new contents");
   EXPECT_FALSE(platCopyFile("copy_a.sav", "no_such_dir/x.sav", false));
   std::FILE* tmp = std::fopen("copy_b.sav.copy-tmp", "rb");
   EXPECT_EQ(tmp, nullptr);

@@ -15,20 +15,9 @@
 #include "platform/platform.h"
 #include "shell/engine_log.h"
 #include "shell/settings.h"
+#include "support/files.h"
 
 namespace {
-
-void writeFile(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string readFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool exists(const std::string& name) {
   struct stat st;

@@ -21,6 +21,7 @@
 #include "shell/input_state.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -97,13 +98,6 @@ TEST(Input, MousePositionScaledInFullScreenOnly) {
 }
 
 // ------------------------------------------------------------ runtime folders
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "shell/engine_log.h"
 #include "sound/sound_bank.h"
+#include "support/files.h"
 
 namespace {
 
@@ -44,17 +45,6 @@ std::string samples(int n) {
   std::string s;
   for (int i = 0; i < n; i++) s += static_cast<char>(i * 7 + 1);
   return s;
-}
-
-void writeFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string readFile(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 // ---------------------------------------------------------------- fixture
