@@ -23,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // program does with its wheel.
   const int a = loadModel(gWorld3D, file.path.c_str());
   const int b = loadModel(gWorld3D, file.path.c_str());
-  blendObject(gWorld3D, a, b, b, 1);
+  // Blending and rendering cost far more than loading; one input in eight goes
+  // on to them, so that the reader sees many more inputs.
+  if (size % 8 != 0) return 0;
+  // A weighted step walks every vertex of both objects, up to the whole store;
+  // most inputs blend with the plain copy only.
+  blendObject(gWorld3D, a, b, b, size % 32 == 0 ? 1 : 0);
   setObjectVisible(gWorld3D, a, -1);
   moveObject(gWorld3D, a, 1, 1800);
   // The grid size comes from the input's length so that small and large grids

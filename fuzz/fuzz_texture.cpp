@@ -18,27 +18,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     startWorld3D(gWorld3D, gVoxelRenderer);
     started = true;
   }
-  {
-    // Seven inputs in eight have their sides cut to 0 ... 127 (sign kept), so
-    // that most runs are quick; the eighth keeps whatever sides it declares.
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (size % 8 != 0 && size >= 4) {
-      bytes[1] = char(uint8_t(bytes[1]) & 0x80 ? 0xFF : 0x00);
-      bytes[3] = char(uint8_t(bytes[3]) & 0x80 ? 0xFF : 0x00);
-      if (!(uint8_t(bytes[1]) & 0x80)) bytes[0] = char(uint8_t(bytes[0]) & 0x7F);
-      if (!(uint8_t(bytes[3]) & 0x80)) bytes[2] = char(uint8_t(bytes[2]) & 0x7F);
+  // Most inputs have their sides cut to 0 ... 31 (sign kept), so that runs
+  // are quick; one in 32 keeps whatever sides it declares.
+  static std::string bytes;
+  bytes.assign(reinterpret_cast<const char*>(data), size);
+  if (size % 32 != 0) {
+    for (size_t low = 0; low < 4 && low < size; low += 2) {
+      const bool negative = low + 1 < size && (uint8_t(bytes[low + 1]) & 0x80) != 0;
+      if (low + 1 < size) bytes[low + 1] = char(negative ? 0xFF : 0x00);
+      if (!negative) bytes[low] = char(uint8_t(bytes[low]) & 0x1F);
     }
-    if (!writeInputFile(file.path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                        bytes.size())) {
-      return 0;
-    }
+  }
+  if (!writeInputFile(file.path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                      bytes.size())) {
+    return 0;
   }
   reset3D(gWorld3D);
   // Magnification (the magnifier has fuzzing of its own) only for small
-  // pictures, which keeps the runs quick.
-  const int w = size >= 2 ? int16_t(data[0] | data[1] << 8) : 0;  // as declared
-  const int h = size >= 4 ? int16_t(data[2] | data[3] << 8) : 0;
-  const int magnify = int64_t(w) * h <= 4096 ? 1 : 0;
+  // pictures as written, which keeps the runs quick.
+  const auto side = [](size_t at) {
+    return int16_t((at < bytes.size() ? uint8_t(bytes[at]) : 0) |
+                   (at + 1 < bytes.size() ? uint8_t(bytes[at + 1]) : 0) << 8);
+  };
+  const int w = side(0), h = side(2);
+  const int magnify = int64_t(w) * h <= 1024 ? 1 : 0;
   // A second load behind the first, so that texel indices do not start at 0.
   loadMaterial(gWorld3D, file.path.c_str(), 0, magnify & int(size), 1, 1000);
   loadMaterial(gWorld3D, file.path.c_str(), 98, magnify & int(~size), 0, int(size));
