@@ -268,6 +268,15 @@ struct Game {
   int32_t randomPath[8][64][2] = {};
   char titleText[2][2][kTextLength] = {};  // texts 20 and 21 of both languages
   char loadedText[kTextLength] = {};       // text 3 of the first language
+
+  // Each block below belongs to the code named in its heading; fields are
+  // added inside their own block only.
+  // ------------------------------------------------------------ squad (squad.cpp)
+  // ------------------------------------------------------------ weapons (weapons.cpp)
+  // ------------------------------------------------------------ harpoon, tentacles (harpoon.cpp, tentacles.cpp)
+  // ------------------------------------------------------------ world objects (world_objects.cpp)
+  // ------------------------------------------------------------ dialogs (dialogs.cpp)
+  // ------------------------------------------------------------ saves, encyclopedia, panel (save_game.cpp, encyclopedia.cpp, status_panel.cpp)
 };
 
 // Marks in the attribute layer.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/platform.h"
+
 RandomSource gRandom;
 
 void Seed(RandomSource& rs, long double value) {
@@ -36,4 +38,16 @@ int32_t Range(RandomSource& rs, int32_t lo, int32_t hi) {
   if (r < lo) r = lo;
   if (r > hi) r = hi;
   return static_cast<int32_t>(r);
+}
+
+// The seed values are computed in double, as the whole numbers and the
+// quotients they are made of.
+void ReseedFromClock(RandomSource& rs) {
+  if (Range(rs, 0, 100) > 50) Seed(rs, static_cast<double>(platClock()) / 1.34676);
+}
+
+void ReseedFromClockAndMouse(RandomSource& rs, int mouseX, int mouseY) {
+  if (Range(rs, 0, 100) > 90 && Range(rs, 0, 100) > 90) {
+    Seed(rs, static_cast<double>(platClock()) + mouseX / 1.356 + mouseY / 2.9761);
+  }
 }

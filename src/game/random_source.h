@@ -39,3 +39,10 @@ extern RandomSource gRandom;
 void Seed(RandomSource& rs, long double value);
 // A whole number in the closed range [lo, hi]; the caller passes lo <= hi.
 int32_t Range(RandomSource& rs, int32_t lo, int32_t hi);
+
+// The clock reseeds of the play screens: from the clock alone (dialog step and
+// end screen, on a roll above 50), and from the clock and the mouse
+// (encyclopedia and squad step, on two rolls above 90). Each makes its rolls
+// and reseeds when they pass.
+void ReseedFromClock(RandomSource& rs);
+void ReseedFromClockAndMouse(RandomSource& rs, int mouseX, int mouseY);
