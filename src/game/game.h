@@ -273,6 +273,23 @@ struct Game {
   // added inside their own block only.
   // ------------------------------------------------------------ squad (squad.cpp)
   // ------------------------------------------------------------ weapons (weapons.cpp)
+  // One shot of the projectile table; owner 0 the squad's, 1 an enemy's, 2 an
+  // enemy's that breaks tiles.
+  struct Projectile {
+    int32_t x, y;    // 16.16 world pixels
+    int32_t active;
+    int32_t vx, vy;  // 16.16 per frame
+    int32_t owner;
+    int32_t spin;    // degrees
+  };
+  static constexpr int kProjectileCount = 1001;
+  Projectile projectiles[kProjectileCount] = {};
+  int32_t heat = 0;        // the gun: 0 ... about 300
+  int32_t recoil = 0;      // the gun: pixels, 0 or negative
+  int32_t fireTimer = 0;   // the gun: one timer for every carrying member
+  int32_t lightningHeat = 0;  // weapon 2: 0 ... 530
+  int32_t sweepFrame = 0;     // weapons 1, 3, 5: frame 1 ... 11 of the running sweep, 0 none
+  int32_t burstFrame = 0;     // weapon 2: frame 1 ... 11 of the running burst, 0 none
   // ------------------------------------------------------------ harpoon, tentacles (harpoon.cpp, tentacles.cpp)
   // ------------------------------------------------------------ world objects (world_objects.cpp)
   // ------------------------------------------------------------ dialogs (dialogs.cpp)
