@@ -272,6 +272,23 @@ struct Game {
   // Each block below belongs to the code named in its heading; fields are
   // added inside their own block only.
   // ------------------------------------------------------------ squad (squad.cpp)
+  // The particle list the squad bodies are drawn from: screen-space glow dots
+  // (x, y the top-left corner of a 13 x 13 dot; type 1 in the air, 2 on the
+  // ground, 3 an eye; life in frames, 0 = free). Others may add to it
+  // (AddSquadParticle) and push its live entries about.
+  struct SquadParticle {
+    int16_t x, y;
+    int8_t type, life;
+  };
+  static constexpr int kSquadParticles = 1536;
+  SquadParticle squadParticles[kSquadParticles] = {};
+  // Vehicle steering: the remembered mouse point (kUnknown = none), the
+  // frames the motion still counts as none, and the aboard mark (a member
+  // rides within reach of the vehicle's seat).
+  int32_t vehicleMouseX = kUnknown, vehicleMouseY = kUnknown, vehicleSettle = 0;
+  int32_t aboard = 0;
+  int32_t heavyAngle = 0;            // the heavy ball's shared turn, degrees
+  int32_t lastPowerUps[4] = {};      // the four power-up timers one frame ago
   // ------------------------------------------------------------ weapons (weapons.cpp)
   // One shot of the projectile table; owner 0 the squad's, 1 an enemy's, 2 an
   // enemy's that breaks tiles.

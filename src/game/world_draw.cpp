@@ -700,7 +700,9 @@ void DrawMarkers(Game& game) {
 // ------------------------------------------------------------ actor death
 
 bool KillActor(Game& game, int i, bool forced) {
-  if (i < 0 || i > game.lastActor || i >= kActorCount) return false;
+  // A table end beyond the seven records (a damaged save) reads as the last.
+  if (game.lastActor >= kActorCount) game.lastActor = kActorCount - 1;
+  if (i < 0 || i > game.lastActor) return false;
   if (!forced && game.inVehicle == 0 && game.protection > 0) return false;
   const Actor& a = game.actors[i];
   int placed = 0;
