@@ -359,6 +359,38 @@ TEST_F(SquadTest, RollTurnsAgainstTheSideSpeed) {
   EXPECT_EQ(a.state[kActorRoll], 3);
 }
 
+// ------------------------------------------------------------ the view
+
+TEST_F(SquadTest, TheViewFollowsTheMiddleOfTheSquad) {
+  struct Case { int x1, y1, x2, y2, cameraX, cameraY; };
+  const Case cases[] = {
+      {1400, 1300, 1400, 1300, 1000, 1000},  // centred already: nothing moves
+      {1500, 1300, 1700, 1500, 1025, 1012},  // an eighth of the way to (1200, 1100)
+      {100, 100, 100, 100, 875, 875},        // not past the map's corner at (0, 0)
+  };
+  for (const Case& c : cases) {
+    game->cameraX = game->cameraY = 1000;
+    game->lastActor = -1;
+    Place(c.x1, c.y1);
+    Place(c.x2, c.y2);
+    FollowSquad(*game);
+    EXPECT_EQ(game->cameraX, c.cameraX) << c.x1;
+    EXPECT_EQ(game->cameraY, c.cameraY) << c.x1;
+  }
+  // The map's far corner holds the view.
+  game->cameraX = 10000 - 800;
+  game->cameraY = 20000 - 600;
+  game->lastActor = -1;
+  Place(9990, 19990);
+  FollowSquad(*game);
+  EXPECT_EQ(game->cameraX, 9200);
+  EXPECT_EQ(game->cameraY, 19400);
+  // Nobody left: the view stays.
+  game->lastActor = -1;
+  FollowSquad(*game);
+  EXPECT_EQ(game->cameraX, 9200);
+}
+
 // ------------------------------------------------------------ timers
 
 TEST_F(SquadTest, PowerUpTimersCountDownAndStartTheProtection) {

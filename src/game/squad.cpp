@@ -234,10 +234,35 @@ void LeaveVehicle(Game& game) {
   game.vehicleDeadTimer = 0;
 }
 
+// ------------------------------------------------------------ the view
+
+void FollowSquad(Game& game) {
+  int64_t sumX = 0, sumY = 0;
+  int count = 0;
+  for (int i = 0; i <= game.lastActor && i < kActorCount; ++i) {
+    sumX += game.actors[i].x >> 16;
+    sumY += game.actors[i].y >> 16;
+    ++count;
+  }
+  if (count == 0) {
+    if (game.inVehicle == 0 || !VehicleLive(game)) return;
+    sumX = game.objects[game.vehicleObject].x >> 16;
+    sumY = game.objects[game.vehicleObject].y >> 16;
+    count = 1;
+  }
+  const int targetX = Clamp(static_cast<int>(sumX / count) - 400, 0, kMapColumns * kTileSize - 800);
+  const int targetY = Clamp(static_cast<int>(sumY / count) - 300, 0, kMapRows * kTileSize - 600);
+  game.cameraX += (targetX - game.cameraX) / 8;
+  game.cameraY += (targetY - game.cameraY) / 8;
+}
+
 // ------------------------------------------------------------ the step
 
 void SquadStep(Game& game, int mouseX, int mouseY) {
   game.lastActor = Clamp(game.lastActor, -1, kActorCount - 1);
+  // The view moves first, so everything the squad step and the steps after it
+  // draw shares one camera.
+  FollowSquad(game);
   SquadTimers(game);
   StoryTriggers(game);
   DeathStep(game);

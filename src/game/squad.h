@@ -60,6 +60,11 @@ void VehicleStep(Game& game, int mouseX, int mouseY);
 // vehicle.
 bool VehicleSeat(const Game& game, int& x, int& y);
 
+// The view follows the squad: the camera eases towards the point that puts
+// the middle of the live members (or the vehicle when nobody is left aboard)
+// at the middle of the view, kept on the map.
+void FollowSquad(Game& game);
+
 // The mouse-stillness detector and the flick, then every live member's
 // motion: tile contacts, flick impulse and split, speed limits, move,
 // gravity, friction, roll.
