@@ -309,6 +309,10 @@ struct Game {
   int32_t burstFrame = 0;     // weapon 2: frame 1 ... 11 of the running burst, 0 none
   // ------------------------------------------------------------ harpoon, tentacles (harpoon.cpp, tentacles.cpp)
   // ------------------------------------------------------------ world objects (world_objects.cpp)
+  // The swarmers clinging to the squad this frame: their number and the sum
+  // of their screen positions; the members they touched.
+  int32_t swarmClinging = 0, swarmSumX = 0, swarmSumY = 0;
+  int32_t actorTouched[kActorCount] = {};
   // ------------------------------------------------------------ dialogs (dialogs.cpp)
   // ------------------------------------------------------------ saves, encyclopedia, panel (save_game.cpp, encyclopedia.cpp, status_panel.cpp)
 };

@@ -1,0 +1,664 @@
+// The world objects: creation of moving objects, hits and bursts, pick-ups,
+// guards, the bomb, encounters, creatures jumping, shooting and killing,
+// swarms, motion and the dying objects' pieces; and the whole step kept safe
+// on any record contents.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <set>
+
+#include "display/display.h"
+#include "display/frame_buffer.h"
+#include "game/game.h"
+#include "game/game_map.h"
+#include "game/random_source.h"
+#include "game/world_objects.h"
+#include "pictures/draw.h"
+#include "pictures/picture_bank.h"
+
+// Every allocation of this test program is counted, so that a step can be
+// shown to allocate nothing.
+static long gAllocations = 0;
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kOne = 65536;
+
+void Solid(int slot, int w, int h, uint32_t colour) {
+  createBlank(gBank, slot, w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) setPixel(gBank, slot, x, y, colour);
+}
+
+int CountType(const Game& game, int type, int use = 1) {
+  int n = 0;
+  for (int i = 0; i < kObjectCount; ++i) n += game.objectInUse[i] == use && game.objects[i].type == type;
+  return n;
+}
+
+class ObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ktscrHini(gDisplay);
+    initPictureBank(gBank);
+    clearScreen(0);
+    Seed(gRandom, 777.0L);
+    game = std::make_unique<Game>();
+    ClearMap(*game);
+    for (TileKind& k : game->tileKinds) k = TileKind{};
+    game->cameraX = 1000;
+    game->cameraY = 1000;
+    game->protection = 0;
+    // Pictures whose sizes the rules read.
+    for (int slot : {250, 252, 256, 258, 260, 261, 273, 280}) Solid(slot, 50, 50, 0xFF808080u);
+    Solid(200, 100, 50, 0xFF808080u);
+    Solid(263, 220, 40, 0xFF808080u);
+    Solid(224, 100, 50, 0xFF808080u);
+  }
+  // An object of a type at a screen position, its words clear.
+  int Place(int type, int sx, int sy, int index = -1) {
+    if (index < 0) {
+      for (index = 0; index < kObjectCount && game->objectInUse[index] != 0; ++index) {
+      }
+    }
+    WorldObject& o = game->objects[index];
+    o = WorldObject{};
+    o.type = type;
+    o.x = (sx + game->cameraX) * kOne;
+    o.y = (sy + game->cameraY) * kOne;
+    o.phase = 5;
+    game->objectInUse[index] = 1;
+    return index;
+  }
+  int Member(int sx, int sy) {
+    return AddActor(*game, sx + game->cameraX, sy + game->cameraY);
+  }
+  int Sx(int i) const { return (game->objects[i].x >> 16) - game->cameraX; }
+  int Sy(int i) const { return (game->objects[i].y >> 16) - game->cameraY; }
+  std::unique_ptr<Game> game;
+};
+
+// ------------------------------------------------------------ records
+
+TEST_F(ObjectsTest, SpawnMovingObjectPlacesByTypeInTheFirstFreeRecord) {
+  struct Case { int type, dx, dy, size; };
+  const Case cases[] = {{0, 0, 0, 0}, {1, 25, 25, 0}, {3, 50, 50, 50}};
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->objectInUse[0] = 1;
+    SpawnMovingObject(*game, 3000, 4000, c.type, 5 * kOne, -7 * kOne);
+    ASSERT_EQ(game->objectInUse[1], 1) << c.type;
+    const WorldObject& o = game->objects[1];
+    EXPECT_EQ(o.type, c.type);
+    EXPECT_EQ(o.x, (3000 + c.dx) * kOne);
+    EXPECT_EQ(o.y, (4000 + c.dy) * kOne);
+    EXPECT_EQ(o.vx, 5 * kOne);
+    EXPECT_EQ(o.vy, -7 * kOne);
+    EXPECT_EQ(o.words[kWordSize], c.size);
+    EXPECT_GE(o.phase, 0);
+    EXPECT_LE(o.phase, 13);
+  }
+  // Other types are not made here; a full table takes nothing.
+  game = std::make_unique<Game>();
+  SpawnMovingObject(*game, 100, 100, 9, 0, 0);
+  EXPECT_EQ(game->objectInUse[0], 0);
+  for (uint8_t& u : game->objectInUse) u = 1;
+  SpawnMovingObject(*game, 100, 100, 0, 0, 0);
+  for (int i = 0; i < kObjectCount; ++i) EXPECT_EQ(game->objects[i].type, 0);
+}
+
+TEST_F(ObjectsTest, HitObjectStartsTwoHalvesAndARoamerLeavesAPowerUp) {
+  const int i = Place(3, 300, 200);
+  game->objects[i].words[kWordSize] = 50;
+  game->objects[i].vx = 4 * kOne;
+  game->objects[i].vy = -2 * kOne;
+  HitObject(*game, i);
+  EXPECT_EQ(game->objectInUse[i], 2);
+  const int32_t* p = game->objects[i].words + kWordPieces;
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(p[5 * k], 1300 - 25);
+    EXPECT_EQ(p[5 * k + 1], 1200 - 25);
+    EXPECT_GE(p[5 * k + 2], 2);
+    EXPECT_LE(p[5 * k + 2], 6);
+    EXPECT_GE(p[5 * k + 3], -1);
+    EXPECT_EQ(p[5 * k + 4], 0);
+  }
+  // A hit on a dying record or an index out of range does nothing.
+  HitObject(*game, i);
+  HitObject(*game, -1);
+  HitObject(*game, kObjectCount);
+  EXPECT_EQ(game->objectInUse[i], 2);
+
+  // While it roams, a bonus carrier always leaves one of the five power-ups.
+  std::set<int> seen;
+  for (int n = 0; n < 60; ++n) {
+    game = std::make_unique<Game>();
+    const int r = Place(15, 300, 200);
+    game->objects[r].active = 3;
+    HitObject(*game, r);
+    ASSERT_EQ(game->objectInUse[r], 1);
+    const int type = game->objects[r].type;
+    EXPECT_TRUE(type == 10 || type == 14 || type == 11 || type == 16 || type == 19) << type;
+    seen.insert(type);
+    EXPECT_EQ(Sx(r), 300);
+  }
+  EXPECT_EQ(seen.size(), 5u);
+  // Resting, it falls apart like anything else.
+  const int r = Place(15, 300, 200, 5);
+  HitObject(*game, r);
+  EXPECT_EQ(game->objectInUse[r], 2);
+}
+
+TEST_F(ObjectsTest, DyingHalvesTurnApartFallAndAreFreedOnlyOutOfView) {
+  const int i = Place(5, 400, 300);
+  HitObject(*game, i);
+  int32_t* p = game->objects[i].words + kWordPieces;
+  const int vx0 = p[2], vy0 = p[3], y0 = p[1], y1 = p[6];
+  DyingPass(*game);
+  EXPECT_EQ(p[4], 5);
+  EXPECT_EQ(p[9], 352);
+  EXPECT_EQ(p[1], y0 + vy0 + 1);
+  EXPECT_EQ(p[6], y1 + p[8] + 1);
+  EXPECT_EQ(p[0], 1400 - 0 + vx0);
+  // One half far below the view, the other still in it: kept.
+  p[1] = game->cameraY + 2000;
+  p[2] = p[3] = p[7] = p[8] = 0;
+  DyingPass(*game);
+  EXPECT_EQ(game->objectInUse[i], 2);
+  p[6] = game->cameraY + 2000;
+  DyingPass(*game);
+  EXPECT_EQ(game->objectInUse[i], 0);
+
+  // A record another step set bursting gets its one piece from the record.
+  const int b = Place(0, 100, 100);
+  game->objectInUse[b] = 3;
+  DyingPass(*game);
+  EXPECT_EQ(game->objects[b].words[kWordPiecesSet], 1);
+  EXPECT_EQ(game->objects[b].words[kWordPieces + 1], 1100 + 1);
+}
+
+// ------------------------------------------------------------ pick-ups
+
+TEST_F(ObjectsTest, PickUpsGiveWhatTheyShould) {
+  struct Case {
+    int type;
+    int dialog;
+    void (*prepare)(Game&);
+    bool taken;
+    bool (*check)(const Game&);
+  };
+  auto none = [](Game&) {};
+  const Case cases[] = {
+      {8, 11, none, true, [](const Game& g) { return g.weaponOfKind[3] == 1; }},
+      {8, 11, [](Game& g) { g.weaponOwned[1] = -1; }, false, nullptr},
+      {8, 11, [](Game& g) { g.onceFlags[11] = 1; }, false, nullptr},
+      {10, 27, none, true,
+       [](const Game& g) {
+         return g.heavyBall == 2300 && g.lastActor == 0 && g.weaponOwned[4] != 0 &&
+                g.weaponOfKind[6] == 4;
+       }},
+      {10, 27, [](Game& g) { g.bouncy = 5; }, false, nullptr},
+      {11, 28, none, true, [](const Game& g) { return g.bouncy == 1500; }},
+      {11, 28, [](Game& g) { g.heavyBall = 5; }, false, nullptr},
+      {13, 29, none, true, [](const Game& g) { return g.weaponOfKind[0] == 5; }},
+      {13, 29, [](Game& g) { g.weaponOwned[5] = 1; }, false, nullptr},
+      {14, 30, none, true, [](const Game& g) { return g.passThrough == 1400; }},
+      {14, 30, [](Game& g) { g.passThrough = 1; }, false, nullptr},
+      {16, 31, none, true,
+       [](const Game& g) { return g.bombCountdown == 3000 && CountType(g, 17) == 1; }},
+      {16, 31, [](Game& g) { g.bombCountdown = 10; }, false, nullptr},
+      {19, 35, none, true, [](const Game& g) { return g.floaty == 2000; }},
+      {19, 35, [](Game& g) { g.floaty = 1; }, false, nullptr},
+      {22, 39, none, true, [](const Game& g) { return g.weaponOfKind[2] == 0; }},
+      {22, 39, [](Game& g) { g.weaponOwned[0] = 1; }, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    for (int32_t& w : game->weaponOfKind) w = 19;
+    const int i = Place(c.type, 300, 300);
+    Member(320, 320);
+    Member(600, 100);
+    c.prepare(*game);
+    PickUpPass(*game);
+    const bool taken = game->objectInUse[i] == 0 || game->objects[i].type != c.type;
+    EXPECT_EQ(taken, c.taken);
+    if (c.taken) {
+      EXPECT_EQ(game->lastDialog, c.dialog);
+      EXPECT_NE(game->onceFlags[c.dialog], 0);
+      EXPECT_TRUE(c.check(*game));
+    } else {
+      EXPECT_EQ(game->lastDialog, -1);
+    }
+  }
+}
+
+TEST_F(ObjectsTest, PickUpRectanglesAndOnePickUpPerFrame) {
+  // Grown power-ups are taken 10 pixels off their picture, weapons are not.
+  struct Case { int type, ax, ay; bool taken; };
+  const Case cases[] = {
+      {14, 295, 295, true}, {14, 290, 300, true}, {14, 289, 300, false}, {14, 359, 300, true},
+      {14, 360, 300, false},
+      {13, 295, 300, false}, {13, 300, 300, true}, {13, 349, 349, true}, {13, 350, 300, false},
+      {16, 291, 300, true}, {16, 359, 359, true}, {16, 360, 300, false},
+  };
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    const int i = Place(c.type, 300, 300);
+    Member(c.ax, c.ay);
+    PickUpPass(*game);
+    // (The bomb a type 16 gives takes the record it leaves.)
+    const bool taken = game->objectInUse[i] == 0 || game->objects[i].type != c.type;
+    EXPECT_EQ(taken, c.taken) << c.type << " at " << c.ax << "," << c.ay;
+  }
+  // Two touched in one frame: the first record is taken now, the other next.
+  game = std::make_unique<Game>();
+  game->cameraX = game->cameraY = 1000;
+  const int a = Place(14, 300, 300);
+  const int b = Place(19, 310, 310);
+  Member(320, 320);
+  PickUpPass(*game);
+  EXPECT_EQ(game->objectInUse[a], 0);
+  EXPECT_EQ(game->objectInUse[b], 1);
+  PickUpPass(*game);
+  EXPECT_EQ(game->objectInUse[b], 0);
+}
+
+// ------------------------------------------------------------ guards, bomb
+
+TEST_F(ObjectsTest, GuardSpotsAheadAndCallsSixFlyersOnce) {
+  struct Case { int dir, ax, ay; bool spots; };
+  const Case cases[] = {
+      {1, 500, 300, true},  {1, 300, 300, false}, {1, 680, 300, false}, {1, 500, 390, false},
+      {1, 500, 211, true},  {-1, 200, 300, true}, {-1, 500, 300, false}, {-1, 121, 300, true},
+  };
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    const int g = Place(9, 400, 300);
+    game->objects[g].dir = c.dir;
+    game->objects[g].homeX = 1400;
+    Member(c.ax + 3 * c.dir, c.ay);  // the guard steps 3 pixels first
+    GuardsPass(*game);
+    EXPECT_EQ(game->objects[g].alarm, c.spots ? 1 : 0) << c.dir << " " << c.ax << "," << c.ay;
+  }
+  // A running alarm counts on, the flyers come at 24, then it charges back.
+  game = std::make_unique<Game>();
+  game->cameraX = game->cameraY = 1000;
+  const int g = Place(9, 400, 300);
+  game->objects[g].dir = 1;
+  game->objects[g].homeX = 1400;
+  game->objects[g].alarm = 1;
+  Member(450, 300);
+  for (int frame = 2; frame <= 30; ++frame) {
+    GuardsPass(*game);
+    EXPECT_EQ(CountType(*game, 3), frame < 24 ? 0 : 6) << frame;
+  }
+  EXPECT_EQ(game->objects[g].alarm, 25);
+  const int x = Sx(g);
+  GuardsPass(*game);
+  EXPECT_EQ(Sx(g), x - 10);
+  // The flyers start at the sides of the view, flying up and inward.
+  int left = 0;
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (game->objectInUse[i] != 1 || game->objects[i].type != 3) continue;
+    left += Sx(i) < 0;
+    EXPECT_EQ(game->objects[i].vx, Sx(i) < 0 ? 100 * kOne : -100 * kOne);
+    EXPECT_EQ(game->objects[i].vy, -100 * kOne);
+  }
+  EXPECT_EQ(left, 3);
+}
+
+TEST_F(ObjectsTest, BombClearsSmallThingsAndWearsDownBigCreatures) {
+  const int bomb = Place(17, 400, 300);
+  game->objects[bomb].retarget = 50;
+  const int small = Place(2, 485, 292);
+  const int big = Place(18, 480, 292);
+  game->objects[big].health = 950;
+  const int pickUp = Place(14, 485, 292);
+  const int far = Place(0, 200, 300);
+  BombPass(*game);
+  EXPECT_EQ(game->objects[bomb].spin, 10);
+  EXPECT_EQ(game->objectInUse[small], 2);
+  EXPECT_EQ(game->objectInUse[big], 1);
+  EXPECT_EQ(game->objects[big].health, 935);
+  EXPECT_EQ(game->objectInUse[pickUp], 1);
+  EXPECT_EQ(game->objectInUse[far], 1);
+  // Frame after frame it loses 15 until it falls apart with its dialog.
+  game->objects[big].health = 20;
+  game->objects[bomb].spin = 0;
+  BombPass(*game);
+  game->objects[bomb].spin = 0;
+  BombPass(*game);
+  EXPECT_EQ(game->objectInUse[big], 2);
+  EXPECT_EQ(game->objects[big].type, kDeadLordType);
+  EXPECT_EQ(game->lastDialog, 33);
+  EXPECT_GE(game->hintCounter, 1000);
+}
+
+TEST_F(ObjectsTest, BombTurnsFastestPointingDownAndDriftsToTheMiddle) {
+  const int b = Place(17, 100, 100);
+  struct Case { int spin, next; };
+  // s = 5 + a / 18 with a = spin - 90 (wrapped), mirrored above 180.
+  const Case cases[] = {{90, 95}, {270, 285}, {0, 10}, {180, 190}, {355, 0}};
+  for (const Case& c : cases) {
+    game->objects[b].spin = c.spin;
+    game->objects[b].retarget = 5;
+    BombPass(*game);
+    EXPECT_EQ(game->objects[b].spin, c.next) << c.spin;
+  }
+  game->objects[b].retarget = 0;
+  BombPass(*game);
+  EXPECT_GT(game->objects[b].vx, 0);
+  EXPECT_GT(game->objects[b].vy, 0);
+  EXPECT_GE(game->objects[b].retarget, 90);
+  EXPECT_LE(game->objects[b].retarget, 110);
+}
+
+// ------------------------------------------------------------ encounters
+
+TEST_F(ObjectsTest, DiscoveriesMeetingsAndStoryDialogs) {
+  struct Case { int type, active, entry; };
+  const Case cases[] = {{0, 0, 0},  {1, 0, 1},   {9, 0, 2},  {5, 0, 3},   {3, 0, 4},
+                        {4, 0, 5},  {18, 0, 9},  {2, 0, 10}, {15, 5, 11}, {21, 0, 12},
+                        {26, 0, 14}, {15, 0, -1}};
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    const int i = Place(c.type, 400, 300);
+    game->objects[i].active = c.active;
+    DiscoveriesPass(*game);
+    for (int e = 0; e < kDiscoveredCount; ++e) EXPECT_EQ(game->discovered[e] != 0, e == c.entry);
+    // Outside the window nothing is found.
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    Place(c.type, 100, 300);
+    DiscoveriesPass(*game);
+    for (int e = 0; e < kDiscoveredCount; ++e) EXPECT_EQ(game->discovered[e], 0);
+  }
+
+  // A figure met once opens its dialog once; the entry is found each time.
+  Place(24, 400, 300);
+  Member(450, 320);
+  MeetingPass(*game);
+  EXPECT_EQ(game->lastDialog, 41);
+  EXPECT_EQ(game->discovered[45], 1);
+  game->lastDialog = -1;
+  MeetingPass(*game);
+  EXPECT_EQ(game->lastDialog, -1);
+
+  // Story dialogs wait for play mode and come once for the whole run.
+  game = std::make_unique<Game>();
+  game->cameraX = game->cameraY = 1000;
+  Place(18, 400, 300);
+  game->mode = 2;
+  StoryPass(*game);
+  EXPECT_EQ(game->lastDialog, -1);
+  game->mode = 0;
+  StoryPass(*game);
+  EXPECT_EQ(game->lastDialog, 32);
+  EXPECT_EQ(game->onceFlags[32], 3);
+  game->lateFlag = -1;
+  StoryPass(*game);
+  EXPECT_EQ(game->lastDialog, 49);
+  game->lastDialog = -1;
+  StoryPass(*game);
+  EXPECT_EQ(game->lastDialog, -1);
+  // The lantern's dialog only while few objects are in view.
+  const int lantern = Place(4, 300, 300);
+  game->visibleObjects = 3;
+  StoryPass(*game);
+  EXPECT_EQ(game->lastDialog, -1);
+  CountVisiblePass(*game);
+  EXPECT_EQ(game->visibleObjects, 2);
+  StoryPass(*game);
+  EXPECT_EQ(game->lastDialog, 6);
+  (void)lantern;
+}
+
+TEST_F(ObjectsTest, FinalCountdownOpensTheLastDialog) {
+  const int i = Place(28, 5000, 5000);  // anywhere
+  game->objects[i].countdown = 2;
+  FinalCountdownPass(*game);
+  EXPECT_EQ(game->lastDialog, -1);
+  FinalCountdownPass(*game);
+  EXPECT_EQ(game->lastDialog, 50);
+}
+
+// ------------------------------------------------------------ creatures
+
+TEST_F(ObjectsTest, CreaturesLandOnSolidTilesAndOnlyThenJump) {
+  game->tileKinds[9].solid = 1;
+  // A tile whose top edge is at screen y 350; the hopper's feet 23 below it.
+  const int c = (1000 + 400) / 50, r = (1000 + 350) / 50;
+  game->tiles[MapIndex(c, r)] = 9;
+  const int hopper = Place(2, 410, 350 - 23 - 5);
+  game->objects[hopper].vy = 3 * kOne;
+  const int flyer = Place(2, 410, 150);
+  game->objects[flyer].vy = 3 * kOne;
+  Member(500, 300);
+  LandingPass(*game);
+  EXPECT_EQ(game->objects[hopper].vx, 0);
+  EXPECT_EQ(game->objects[hopper].vy, 0);
+  EXPECT_EQ(game->objects[flyer].vy, 3 * kOne);
+  JumpingPass(*game);
+  // Away from the member on its right, speed 8.
+  EXPECT_EQ(game->objects[hopper].vx, -8 * kOne);
+  EXPECT_EQ(game->objects[hopper].vy, -8 * kOne);
+  EXPECT_EQ(game->objects[flyer].vx, 0);
+
+  // Far from the squad it jumps toward the last member; with everybody far
+  // above it makes a high jump.
+  struct Case { int type, ax, ay, vx, vy; };
+  const Case cases[] = {
+      {18, 1000, 300, 13, -13}, {26, -300, 300, -10, -10}, {2, 500, -200, 8, -60},
+  };
+  for (const Case& k : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    const int i = Place(k.type, 400, 300);
+    Member(k.ax, k.ay);
+    JumpingPass(*game);
+    EXPECT_EQ(game->objects[i].vx, k.vx * kOne) << k.type;
+    EXPECT_EQ(game->objects[i].vy, k.vy * kOne) << k.type;
+  }
+}
+
+TEST_F(ObjectsTest, LethalObjectsKillTheSquad) {
+  struct Case { int type, reach; bool onlyFirst; };
+  const Case cases[] = {{3, 130, false}, {1, 80, true}};
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    Place(c.type, 400, 300);
+    Member(400 + c.reach - 1, 300);
+    Member(400, 300 - c.reach + 2);
+    Member(400 + c.reach, 300);  // just out of reach
+    if (c.type == 3) CreatureRulesPass(*game);
+    else KnotPass(*game);
+    EXPECT_EQ(game->lastActor, c.onlyFirst ? 1 : 0) << c.type;
+    // The survivor is the one out of reach.
+    if (!c.onlyFirst) {
+      EXPECT_EQ((game->actors[0].x >> 16) - game->cameraX, 400 + c.reach);
+    }
+  }
+  // Protection after a power-up saves them.
+  game = std::make_unique<Game>();
+  game->cameraX = game->cameraY = 1000;
+  game->protection = 20;
+  Place(3, 400, 300);
+  Member(400, 300);
+  CreatureRulesPass(*game);
+  EXPECT_EQ(game->lastActor, 0);
+}
+
+TEST_F(ObjectsTest, ShepherdHoversBetween200And300FromTheLeader) {
+  struct Case { int dx; int sign; };
+  const Case cases[] = {{150, 1}, {250, 0}, {350, -1}};
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    Member(100, 300);
+    const int i = Place(5, 100 + c.dx, 300);
+    CreatureRulesPass(*game);
+    const int vx = game->objects[i].vx;
+    EXPECT_EQ(vx > 0 ? 1 : (vx < 0 ? -1 : 0), c.sign) << c.dx;
+    if (c.sign != 0) {
+      EXPECT_EQ(vx, c.sign * static_cast<int>(int64_t{c.dx} * kOne / (c.dx + 1)));
+    }
+  }
+}
+
+TEST_F(ObjectsTest, SixClingingSwarmersMergeIntoAKnot) {
+  for (int count : {6, 5}) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    Member(400, 300);
+    // On the ring 80 pixels around the member, where they are not pulled.
+    const int ring[6][2] = {{480, 300}, {320, 300}, {400, 380}, {400, 220}, {448, 364}, {352, 236}};
+    for (int k = 0; k < count; ++k) Place(0, ring[k][0], ring[k][1]);
+    for (int frame = 1; frame <= 64; ++frame) {
+      SwarmersPass(*game);
+      SwarmPass(*game);
+      ASSERT_EQ(CountType(*game, 0), count);
+    }
+    if (count == 6) {
+      EXPECT_EQ(game->swarmCharge, 64);
+      SwarmersPass(*game);
+      SwarmPass(*game);
+      EXPECT_EQ(CountType(*game, 0), 0);
+      EXPECT_EQ(CountType(*game, 1), 1);
+      EXPECT_EQ(game->swarmCharge, 0);
+      // At their average (400, 300); a knot sits 25 pixels off its corner.
+      for (int i = 0; i < kObjectCount; ++i) {
+        if (game->objectInUse[i] == 1 && game->objects[i].type == 1) {
+          EXPECT_EQ(Sx(i), 400 + 25);
+          EXPECT_EQ(Sy(i), 300 + 25);
+        }
+      }
+    } else {
+      EXPECT_EQ(game->swarmCharge, 0);
+      game->swarmCharge = 10;
+      SwarmersPass(*game);
+      SwarmPass(*game);
+      EXPECT_EQ(game->swarmCharge, 7);
+    }
+  }
+}
+
+TEST_F(ObjectsTest, MotionLimitsSpeedAndAppliesEachTypesForces) {
+  struct Case { int type, vx, vy, wantVx, wantVy; };
+  const Case cases[] = {
+      {0, 16 * kOne, 8 * kOne, 12 * kOne * 7 / 8, 7 * kOne},  // limit 8, then friction /8
+      {1, 513 * 4, 0, 513 * 4 - 4, 0},
+      {2, 0, kOne, 0, kOne + kOne / 2},
+      {3, 0, 0, 0, 2 * kOne},
+      {5, 32 * 100, 0, 32 * 100 - 100, 0},
+      {18, 14 * kOne, 0, 14 * kOne * 3 / 4, kOne},
+      {26, 13 * kOne, 0, 13 * kOne, 2 * kOne},
+      {27, 0, 19 * kOne, 0, 19 * kOne * 3 / 4},
+      {-7, -20 * kOne, 0, -15 * kOne, 0},
+  };
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    game->visibleObjects = 10;
+    const int i = Place(c.type, 400, 300);
+    game->objects[i].vx = c.vx;
+    game->objects[i].vy = c.vy;
+    MotionPass(*game);
+    EXPECT_EQ(game->objects[i].vx, c.wantVx) << c.type;
+    EXPECT_EQ(game->objects[i].vy, c.wantVy) << c.type;
+  }
+  // Out of its window an object stands still, but a bomb always moves.
+  const int far = Place(3, 2000, 300);
+  const int bomb = Place(17, 2000, 300);
+  game->objects[far].vx = game->objects[bomb].vx = kOne;
+  MotionPass(*game);
+  EXPECT_EQ(Sx(far), 2000);
+  EXPECT_EQ(Sx(bomb), 2001);
+}
+
+TEST_F(ObjectsTest, RoamerSweepsThroughTheViewAndStonesWake) {
+  const int r = Place(15, -300, 300);
+  for (int frame = 0; frame < 2000 && game->objects[r].active <= 0; ++frame) RoamersPass(*game);
+  ASSERT_EQ(game->objects[r].active, 65);
+  EXPECT_GT(game->objects[r].stepX, 0);
+  const int x = Sx(r);
+  RoamersPass(*game);
+  EXPECT_EQ(game->objects[r].active, 64);
+  EXPECT_GT(Sx(r), x);
+
+  const int s = Place(27, 400, 300);
+  game->objects[s].active = 2;
+  FallingStonesPass(*game);
+  FallingStonesPass(*game);
+  EXPECT_EQ(game->objects[s].vy, 2 * 0x6000);
+  EXPECT_EQ(game->objects[s].type, 27);
+  FallingStonesPass(*game);
+  EXPECT_EQ(game->objects[s].type, 3);
+}
+
+TEST_F(ObjectsTest, WallsAndMarkedTilesPushCreatures) {
+  // A wall column at screen x 300: objects overlapping it go to its sides.
+  for (int r = 20; r < 30; ++r) game->tiles[MapIndex((1000 + 300) / 50, r)] = 220;
+  const int left = Place(2, 310, 300);
+  const int right = Place(2, 340, 300);
+  const int clear = Place(2, 380, 300);
+  WallsPass(*game);
+  EXPECT_EQ(Sx(left), 274);
+  EXPECT_EQ(Sx(right), 376);
+  EXPECT_EQ(Sx(clear), 380);
+
+  // A marked cell at (500, 300) throws a big creature up and aside.
+  game->attributes[MapIndex(1500 / 50, 1300 / 50)] = 1;
+  const int a = Place(18, 560, 310);
+  const int b = Place(26, 480, 310);
+  const int c = Place(18, 510, 380);
+  MarkedTilesPass(*game);
+  EXPECT_EQ(game->objects[a].vx, 16 * kOne);
+  EXPECT_EQ(game->objects[a].vy, -16 * kOne);
+  EXPECT_EQ(game->objects[b].vx, -16 * kOne);
+  EXPECT_EQ(game->objects[c].vy, 16 * kOne);
+}
+
+// ------------------------------------------------------------ the whole step
+
+TEST_F(ObjectsTest, TheStepSurvivesAnyRecordContentsAndAllocatesNothing) {
+  Member(400, 300);
+  Member(200, 100);
+  // Every type (and some that are none) at random places and speeds, with
+  // random words, some records already dying.
+  Seed(gRandom, 4242.0L);
+  for (int i = 0; i < kObjectCount; ++i) {
+    WorldObject& o = game->objects[i];
+    int32_t* w = reinterpret_cast<int32_t*>(&o);
+    for (int k = 0; k < 64; ++k) w[k] = Range(gRandom, -2000000000, 2000000000);
+    o.type = Range(gRandom, -3, 31);
+    if (i % 50 == 0) o.type = i % 100 == 0 ? kDeadLordType : kDeadMotherType;
+    o.x = (game->cameraX + Range(gRandom, -1500, 2300)) * kOne;
+    o.y = (game->cameraY + Range(gRandom, -1500, 2100)) * kOne;
+    if (i % 7 == 0) o.x = Range(gRandom, -2000000000, 2000000000);
+    game->objectInUse[i] = static_cast<uint8_t>(Range(gRandom, 0, 4));
+  }
+  game->swarmCharge = 63;
+  for (int frame = 0; frame < 3; ++frame) WorldObjectsStep(*game);
+  const long before = gAllocations;
+  for (int frame = 0; frame < 20; ++frame) WorldObjectsStep(*game);
+  EXPECT_EQ(gAllocations, before);
+  EXPECT_GE(game->lastActor, -1);
+  EXPECT_LT(game->lastActor, kActorCount);
+}
+
+}  // namespace
