@@ -503,6 +503,29 @@ TEST_F(ObjectsTest, LethalObjectsKillTheSquad) {
   EXPECT_EQ(game->lastActor, 0);
 }
 
+TEST_F(ObjectsTest, KnotPullsTheSquadsGlowDots) {
+  // A dot's middle is 6 pixels off its corner; with d = |dx| + |dy| + 1 from
+  // there to the knot, the pull is (120 - d) * dx / d / 4, held on the screen.
+  struct Case { int knotX, x, y, wantX, wantY; };
+  const Case cases[] = {
+      {400, 344, 294, 360, 294},  // d 51: 69 * 50 / 51 / 4 = 16
+      {400, 394, 194, 394, 198},  // d 101: 19 * 100 / 101 / 4 = 4
+      {400, 600, 294, 600, 294},  // too far
+      {-5, 10, 294, 1, 294},      // pulled off the screen's edge: held at 1
+  };
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    Place(1, c.knotX, 300);
+    game->squadParticles[0] = {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), 1, 2};
+    game->squadParticles[1] = {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), 1, 0};
+    ScatterParticlesPass(*game);
+    EXPECT_EQ(game->squadParticles[0].x, c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(game->squadParticles[0].y, c.wantY) << c.x << "," << c.y;
+    EXPECT_EQ(game->squadParticles[1].x, c.x);  // a free entry stays
+  }
+}
+
 TEST_F(ObjectsTest, ShepherdHoversBetween200And300FromTheLeader) {
   struct Case { int dx; int sign; };
   const Case cases[] = {{150, 1}, {250, 0}, {350, -1}};

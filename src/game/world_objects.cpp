@@ -10,6 +10,7 @@
 #include "game/game_map.h"
 #include "game/game_sound.h"
 #include "game/random_source.h"
+#include "game/squad.h"
 #include "game/world_draw.h"
 #include "game/world_objects_shared.h"
 #include "pictures/draw.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr int kRopeColour = 0xaaaaaa;
 constexpr uint32_t kGuardFanColour = 0x465050;
-
-// Once-only flag values: cleared by every new game, kept for the whole run.
-constexpr int kOnceGame = 1;
-constexpr int kOnceRun = 3;
 
 // The object's own drawing slot and frame flag.
 int FrameFlag(const WorldObject& o) { return o.phase < 7 ? 1 : 0; }
@@ -190,12 +187,9 @@ void DrawObject(Game& game, WorldObject& o, int sx, int sy) {
       DrawCentred(220, sx, sy, f);
       ObjectGlow(sx, sy, 2, 30, 10, 5);
       const int h = height(gBank, 220);
+      // Four glow dots of the squad's own kind on its crown.
       for (int k = 0; k < 4; ++k) {
-        // Dust kicked up under the leaper.
-        const int px = sx + Range(gRandom, -7, 7);
-        setBlend(gBank, -1);
-        draw(gBank, 980, px - 6, sy - h / 2 + 8 - 6);
-        resetBlend(gBank);
+        AddSquadParticle(game, sx + Range(gRandom, -7, 7), sy - h / 2 + 8, 1);
       }
       break;
     }
@@ -724,6 +718,7 @@ void WorldObjectsStep(Game& game) {
   SwarmersPass(game);
   VehiclePass(game);
   FallingStonesPass(game);
+  ScatterParticlesPass(game);
   KnotPass(game);
   LandingPass(game);
   JumpingPass(game);

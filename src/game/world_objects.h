@@ -47,6 +47,7 @@ void WallsPass(Game& game);
 void SwarmersPass(Game& game);
 void VehiclePass(Game& game);
 void FallingStonesPass(Game& game);
+void ScatterParticlesPass(Game& game);
 void KnotPass(Game& game);
 void LandingPass(Game& game);
 void JumpingPass(Game& game);

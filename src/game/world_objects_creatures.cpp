@@ -8,6 +8,7 @@
 #include "game/dialogs.h"
 #include "game/game_map.h"
 #include "game/random_source.h"
+#include "game/squad.h"
 #include "game/weapons.h"
 #include "game/world_draw.h"
 #include "game/world_objects.h"
@@ -21,7 +22,6 @@ using namespace objects;
 namespace {
 
 constexpr int kOne = 65536;  // 1.0 in 16.16
-constexpr int kOnceRun = 3;
 
 int RoundedLength(int dx, int dy) {
   return static_cast<int>(std::lround(std::sqrt(double(dx) * dx + double(dy) * dy)));
@@ -264,6 +264,26 @@ void FallingStonesPass(Game& game) {
       AddMarker(game, sx + 20 + r2, sy + 20 + r1, 30, 3);
     }
     o.type = 3;
+  }
+}
+
+void ScatterParticlesPass(Game& game) {
+  // A knot (type 1) pulls the squad's glow dots into itself.
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (game.objectInUse[i] != 1 || game.objects[i].type != 1) continue;
+    const WorldObject& o = game.objects[i];
+    const int sx = ScreenX(game, o), sy = ScreenY(game, o);
+    if (!NearView(sx, sy)) continue;
+    for (Game::SquadParticle& p : game.squadParticles) {
+      if (p.life <= 0) continue;
+      const int dx = sx - (p.x + 6), dy = sy - (p.y + 6);
+      const int d = Abs(dx) + Abs(dy) + 1;
+      if (d >= 120) continue;
+      const int x = p.x + (120 - d) * dx / d / 4;
+      const int y = p.y + (120 - d) * dy / d / 4;
+      p.x = static_cast<int16_t>(x < 1 ? 1 : (x > 798 ? 798 : x));
+      p.y = static_cast<int16_t>(y < 1 ? 1 : (y > 598 ? 598 : y));
+    }
   }
 }
 
