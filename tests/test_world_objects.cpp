@@ -526,6 +526,39 @@ TEST_F(ObjectsTest, KnotPullsTheSquadsGlowDots) {
   }
 }
 
+TEST_F(ObjectsTest, StoneMotherAndHollowTreeBlowTheSquadAwayAndSpawn) {
+  for (int type : {26, 21}) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    const int creature = Place(type, 400, 300);
+    Member(450, 300);   // d = 51: blown right, 13 * 50 / 51 pixels give or take 8
+    Member(400, 500);   // out of reach
+    CreatureRulesPass(*game);
+    const int push = static_cast<int>(int64_t{13} * kOne * 50 / 51);
+    EXPECT_GE(game->actors[0].vx, push - 8 * kOne) << type;
+    EXPECT_LE(game->actors[0].vx, push + 8 * kOne) << type;
+    EXPECT_EQ(game->actors[1].vx, 0);
+    // Now and then: the mother drops a stone, the tree spits a knot at the
+    // nearest member.
+    const int made = type == 26 ? 27 : 1;
+    int frames = 0;
+    while (CountType(*game, made) == 0 && ++frames < 3000) CreatureRulesPass(*game);
+    ASSERT_EQ(CountType(*game, made), 1) << type;
+    for (int i = 0; i < kObjectCount; ++i) {
+      if (i == creature || game->objectInUse[i] != 1 || game->objects[i].type != made) continue;
+      if (type == 26) {
+        EXPECT_EQ(game->objects[i].active, kStoneFallFrames);
+      } else {
+        EXPECT_GT(game->objects[i].vx, 0);  // toward the member at the right
+        // Once out of the view's margin the spat knot is gone.
+        game->objects[i].x = (game->cameraX + 901) * kOne;
+        CreatureRulesPass(*game);
+        EXPECT_EQ(game->objectInUse[i], 0);
+      }
+    }
+  }
+}
+
 TEST_F(ObjectsTest, ShepherdHoversBetween200And300FromTheLeader) {
   struct Case { int dx; int sign; };
   const Case cases[] = {{150, 1}, {250, 0}, {350, -1}};

@@ -410,19 +410,19 @@ void KillBigCreature(Game& game, int i) {
 }
 
 void ThrowFromCreature(Game& game, int worldX, int worldY, int variant) {
-  if (variant == 0) {
-    // A small hopper flung up out of the lord's cap.
-    const int k = CreateObject(game, worldX - 25, worldY - 25, 2);
-    if (k < 0) return;
-    game.objects[k].vx = Range(gRandom, -6, 6) * 65536;
-    game.objects[k].vy = -Range(gRandom, 6, 12) * 65536;
-  } else {
-    // A stone broken off the mother, falling for a while before it wakes.
-    const int k = CreateObject(game, worldX, worldY, 27);
-    if (k < 0) return;
-    game.objects[k].vx = Range(gRandom, -4, 4) * 65536;
-    game.objects[k].active = 40;
+  // Swarmers flung out of the wound: one from the lord, two from the mother.
+  const int count = variant == 0 ? 1 : 2;
+  for (int k = 0; k < count; ++k) {
+    const int vx = Range(gRandom, -6, 6);
+    const int vy = Range(gRandom, -10, -4);
+    SpawnMovingObject(game, worldX, worldY, 0, vx * 65536, vy * 65536);
   }
+}
+
+int DropStone(Game& game, int worldX, int worldY) {
+  const int k = CreateObject(game, worldX, worldY, 27);
+  if (k >= 0) game.objects[k].active = kStoneFallFrames;
+  return k;
 }
 
 // ------------------------------------------------------------------ passes

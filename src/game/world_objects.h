@@ -18,9 +18,13 @@ void BurstObject(Game& game, int i);
 // A big creature (type 18 or 26) at 0 hit points: it falls apart in the two
 // halves of its own pictures (types 1318 and 1319).
 void KillBigCreature(Game& game, int i);
-// What a hurt big creature throws out at a world pixel position: variant 0
-// (the type 18 creature) a small hopper, variant 1 (type 26) a falling stone.
+// What a hurt big creature throws out at a world pixel position: one
+// swarmer for variant 0 (the type 18 creature), two for variant 1 (type 26).
 void ThrowFromCreature(Game& game, int worldX, int worldY, int variant);
+// A falling stone (type 27) at a world pixel position: it falls for
+// kStoneFallFrames, then wakes as a leaper. Returns the record or -1.
+inline constexpr int kStoneFallFrames = 40;
+int DropStone(Game& game, int worldX, int worldY);
 
 // Words of the record's spare area, by meaning.
 inline constexpr int kWordSize = 0;          // the size the pieces start from

@@ -407,7 +407,7 @@ void CreatureRulesPass(Game& game) {
     const int sx = ScreenX(game, o), sy = ScreenY(game, o);
     if (!(sx >= -99 && sx <= 899 && sy > -100 && sy < 700)) continue;
     if (Range(gRandom, 0, 100) > 85 && Range(gRandom, 0, 100) > 85) {
-      ThrowFromCreature(game, o.x >> 16, o.y >> 16, 1);
+      DropStone(game, o.x >> 16, o.y >> 16);
     }
     BlowAway(game, sx, sy);
   }
