@@ -349,6 +349,16 @@ TEST_F(SquadTest, NormalisedDirectionsHaveALengthOfEight) {
   }
 }
 
+TEST_F(SquadTest, AMemberLeavingTheMapIsLost) {
+  Place(1400, 1300);
+  Actor& falling = Place(1400, 19995);
+  falling.vy = 10 * kOne;
+  game->protection = 100;  // no protection from leaving the world
+  Still();
+  EXPECT_EQ(game->lastActor, 0);
+  EXPECT_EQ(game->actors[0].y >> 16, 1300);
+}
+
 TEST_F(SquadTest, RollTurnsAgainstTheSideSpeed) {
   Actor& a = Place(1400, 1300);
   a.vx = 5 * kOne;
@@ -440,6 +450,16 @@ TEST_F(SquadTest, DarkeningFollowsTheDeathTimer) {
       EXPECT_EQ(light, c.light);
     }
   }
+}
+
+TEST_F(SquadTest, TheDyingSquadDarkensTheScreen) {
+  game->onceFlags[3] = 0;
+  game->deathTimer = 142;
+  DeathStep(*game);  // 143: the first dark frame, (-22, 270)
+  EXPECT_EQ(gDisplay.colourTable[255], 127 + (128 * 270 >> 8) - 22);
+  game->deathTimer = 148;
+  DeathStep(*game);  // 149: (-202, 90): even white is black
+  EXPECT_EQ(gDisplay.colourTable[255], 0);
 }
 
 TEST_F(SquadTest, ProtectionKeepsTheSquadAliveUnlessForcedOrAboard) {

@@ -132,6 +132,7 @@ void EmitBody(Game& game, int i) {
   const Actor& a = game.actors[i];
   const int ax = (a.x >> 16) - game.cameraX;
   const int ay = (a.y >> 16) - game.cameraY;
+  if (ax < -100 || ax > 900 || ay < -100 || ay > 700) return;  // nothing of it shows
   const int k = Crowd(game, i);
   int spread = 15, term = -8, eye = 28;
   if (k >= 3 && k <= 5) {

@@ -5,6 +5,7 @@
 
 #include "game/game_sound.h"
 #include "game/random_source.h"
+#include "game/world_draw.h"
 #include "game/squad.h"
 #include "shell/settings.h"
 
@@ -257,5 +258,14 @@ void MoveSquad(Game& game, int mouseX, int mouseY) {
     while (roll >= 360) roll -= 360;
     a.state[kActorRoll] = roll;
     a.state[kActorLastY] = a.y;
+  }
+  // A member that has left the map is lost (its position would otherwise
+  // run on past what 16.16 can hold).
+  for (int i = game.lastActor; i >= 0; --i) {
+    const Actor& a = game.actors[i];
+    if (a.x < 0 || a.y < 0 || (a.x >> 16) >= kMapColumns * kTileSize ||
+        (a.y >> 16) >= kMapRows * kTileSize) {
+      KillActor(game, i, true);
+    }
   }
 }
