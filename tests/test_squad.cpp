@@ -10,6 +10,7 @@
 
 #include "display/display.h"
 #include "display/frame_buffer.h"
+#include "datafiles/keyed_file.h"
 #include "game/game.h"
 #include "game/game_map.h"
 #include "game/random_source.h"
@@ -667,6 +668,51 @@ TEST_F(SquadTest, HeavyBallIsOnePictureTurningWithTheSpeed) {
   int particles = 0;
   for (const auto& p : game->squadParticles) particles += p.life > 0;
   EXPECT_EQ(particles, 0);
+}
+
+// ------------------------------------------------------------ the generated map
+
+// The start of a new game on the generated map: the squad falls onto the
+// floor and rests there; when it dies it is asked about once, then restarts.
+TEST_F(SquadTest, OnTheGeneratedMapTheSquadLandsDiesAndRestarts) {
+  const std::filesystem::path runtime = std::filesystem::path(RU_RUNTIME_DIR) / "data";
+  if (!std::filesystem::exists(runtime / "level.txt")) GTEST_SKIP() << "no generated data";
+  std::filesystem::copy_file(runtime / "level.txt", "data/level.txt",
+                             std::filesystem::copy_options::overwrite_existing);
+  // The tile properties as the loading stores them.
+  Open(gKeyedFile, (runtime / "files2d.txt").string());
+  Find(gKeyedFile, 0);
+  const int count = gKeyedFile.values[0];
+  for (int t = 1; t <= count && t < 100; ++t) {
+    Find(gKeyedFile, 19 + t);
+    game->tileKinds[t].solid = static_cast<int8_t>(gKeyedFile.values[0]);
+    game->tileKinds[t].kind = static_cast<uint8_t>(gKeyedFile.values[4]);
+    game->tileKinds[t + 100] = game->tileKinds[t];
+  }
+  Close(gKeyedFile);
+  NewGame(*game, 1);
+  game->onceFlags[0] = kOnceRestart;
+  game->mode = 0;
+  for (int f = 0; f < 200; ++f) SquadStep(*game, 400, 300);
+  ASSERT_EQ(game->lastActor, 0);
+  const Actor& a = game->actors[0];
+  const int column = (a.x >> 16) / 50, row = ((a.y >> 16) + 17) / 50;
+  EXPECT_NE(TileSolid(*game, TileAt(*game, column, row)), 0) << column << "," << row;
+  EXPECT_NEAR(a.y >> 16, 50 * row - 17, 3);
+  EXPECT_LT(std::abs(a.vy), kOne / 2);
+
+  game->protection = 0;
+  ASSERT_TRUE(KillActor(*game, 0, false));
+  game->onceFlags[3] = 0;
+  game->lastDialog = -1;
+  for (int f = 0; f < 150; ++f) SquadStep(*game, 400, 300);
+  EXPECT_EQ(game->lastDialog, 3);
+  game->mode = 0;
+  SquadStep(*game, 400, 300);
+  EXPECT_EQ(game->lastActor, 0);
+  EXPECT_EQ(game->deathTimer, 0);
+  EXPECT_EQ(game->levelNumber, 0);
+  EXPECT_NEAR(game->actors[0].y >> 16, 19300, 2);
 }
 
 }  // namespace
