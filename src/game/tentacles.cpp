@@ -268,15 +268,18 @@ void DrawSegment(int ax, int ay, int r, int s, int last, int lx, int ly) {
       if (px < 0 || px >= 800) continue;
       const int d2 = dx * dx + dy * dy;
       if (d2 >= r2) continue;
+      // Segments nearer the tip lie a little in front, so a coiled body
+      // reads as one tube crossing over itself.
       const int h = sqrtByte(r2 - d2);
-      if (h <= gBodyHeight[py][px]) continue;
-      gBodyHeight[py][px] = static_cast<int16_t>(h);
+      const int front = h + 3 * s;
+      if (front <= gBodyHeight[py][px]) continue;
+      gBodyHeight[py][px] = static_cast<int16_t>(front);
       // Lambert light on the sphere's normal (dx, dy, h) / r.
       int64_t lambert = (dx * ldx + dy * ldy + h * ldz) * 256 / (int64_t(r) * len);
       if (lambert < 0) lambert = 0;
       const int64_t light = (48 + lambert * 208 / 256) * near / 256 * ring / 256;
       // A soft highlight where the normal faces the light.
-      const int shine = lambert > 225 ? static_cast<int>((lambert - 225) * 6 * near / 256) : 0;
+      const int shine = lambert > 230 ? static_cast<int>((lambert - 230) * 4 * near / 256) : 0;
       const int rim = h * 4 < r ? 40 : 0;  // a faint glow along the outline
       uint32_t* p = screenPixelAt(gBank, px, py);
       if (p) {
