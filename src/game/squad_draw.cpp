@@ -57,8 +57,8 @@ void DrawEye(int cx, int cy) {
   if (!gFrameBuffer) return;
   for (int y = -2; y <= 2; ++y)
     for (int x = -2; x <= 2; ++x) {
-      if (x * x + y * y > 5) continue;
-      const bool pupil = x * x + y * y <= 1;
+      if (x * x + y * y > 4) continue;
+      const bool pupil = x == 0 && y == 0;
       setScreenPixel(gBank, cx + x, cy + y,
                      pupil ? makePixel(10, 20, 40, 255) : makePixel(250, 250, 255, 255));
     }
@@ -115,10 +115,12 @@ void DrawMembrane(const Game& game, int i, int scale) {
       if (e >= 320) continue;
       // The membrane is strongest at its rim and clears towards the middle,
       // the front (f > 20) catches a little more light.
-      int t = 20 + e / 8 + (f > 20 ? (f - 20) : 0);
+      int t = 32 + e / 8 + (f > 20 ? (f - 20) : 0);
       if (e > 256) t = t * (320 - e) / 64;
-      if (t > 64) t = 64;
-      const int shade = lum + 40 > 255 ? 255 : lum + 40;
+      if (t > 60) t = 60;
+      // Lit from the front: the back of the body falls into its own shade.
+      int shade = lum + 40 - (f < 0 ? -f * 3 : 0);
+      shade = shade < 0 ? 0 : (shade > 255 ? 255 : shade);
       const int r = tint[0] * shade / 255, g = tint[1] * shade / 255, b = tint[2] * shade / 255;
       row[px] = makePixel(limitByte((redOf(p) * (64 - t) + r * t) >> 6),
                           limitByte((greenOf(p) * (64 - t) + g * t) >> 6),
