@@ -350,6 +350,17 @@ TEST_F(SquadTest, NormalisedDirectionsHaveALengthOfEight) {
   }
 }
 
+TEST_F(SquadTest, AStrayMemberIsDrawnBackTowardsTheSquad) {
+  Actor& near = Place(1400, 1300);
+  Actor& far = Place(1400 + 600, 1300);
+  Actor& close = Place(1400, 1300);
+  Still();
+  // The middle is (1600, 1300): the far one is 400 from it, the others 200.
+  EXPECT_EQ(far.vx, -400 * 24);
+  EXPECT_EQ(near.vx, 0);
+  EXPECT_EQ(close.vx, 0);
+}
+
 TEST_F(SquadTest, AMemberLeavingTheMapIsLost) {
   Place(1400, 1300);
   Actor& falling = Place(1400, 19995);

@@ -95,6 +95,12 @@ bool DeathDarkening(int deathTimer, int& tone, int& light) {
   return true;
 }
 
+void DarkenForDeath(const Game& game) {
+  int tone = 0, light = 0;
+  if (SquadDead(game) && DeathDarkening(game.deathTimer, tone, light))
+    SetColourAdjust(gDisplay, tone, light);
+}
+
 void DeathStep(Game& game) {
   // Aboard with nobody left: the question whether to leave the vehicle.
   if (game.inVehicle != 0 && VehicleLive(game) && game.lastActor < 0) {
@@ -110,8 +116,7 @@ void DeathStep(Game& game) {
   }
   // The timer stops where the restart takes over, so it cannot wrap.
   if (game.deathTimer < 1000) ++game.deathTimer;
-  int tone = 0, light = 0;
-  if (DeathDarkening(game.deathTimer, tone, light)) SetColourAdjust(gDisplay, tone, light);
+  DarkenForDeath(game);
   if (game.deathTimer <= 149 || game.mode == 1) return;
 
   const bool aboard = game.inVehicle != 0;

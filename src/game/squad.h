@@ -53,6 +53,9 @@ void DeathStep(Game& game);
 // The brightness pair of the darkening at a death timer value; false before
 // it starts (below 143).
 bool DeathDarkening(int deathTimer, int& tone, int& light);
+// The darkening of a dying squad applied to the colour table, for a caller
+// that has reset the brightness after the squad step.
+void DarkenForDeath(const Game& game);
 // Vehicle steering from the relative mouse motion, and the squad drawn
 // towards the vehicle's seat. Only in vehicle mode while the vehicle lives.
 void VehicleStep(Game& game, int mouseX, int mouseY);
@@ -66,8 +69,9 @@ bool VehicleSeat(const Game& game, int& x, int& y);
 void FollowSquad(Game& game);
 
 // The mouse-stillness detector and the flick, then every live member's
-// motion: tile contacts, flick impulse and split, speed limits, move,
-// gravity, friction, roll.
+// motion: tile contacts, flick impulse and split, a gentle pull back towards
+// the squad's middle for a member more than 250 pixels from it, speed
+// limits, move, gravity, friction, roll.
 void MoveSquad(Game& game, int mouseX, int mouseY);
 // Tile contacts of member i against the solid tiles of the view; returns
 // true when it touches ground, with the contact point in screen pixels.

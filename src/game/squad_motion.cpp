@@ -16,6 +16,8 @@ constexpr int32_t kMaxVx = 0x82000;           // 8.125 pixels per frame
 constexpr int32_t kMaxVy = 0xa0000;           // 10.0
 constexpr int kFlickThreshold = 12;           // display pixels
 constexpr int kThudSound = 14;
+constexpr int kStrayDistance = 250;           // pixels from the squad's middle
+constexpr int kStrayPull = 24;                // 16.16 per frame and pixel beyond
 
 int Abs(int v) { return v < 0 ? -v : v; }
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -230,6 +232,16 @@ void MoveSquad(Game& game, int mouseX, int mouseY) {
   const bool heavy = game.heavyBall > 0;
   const bool bouncy = game.bouncy > 0;
   const bool floaty = game.floaty > 0;
+  // The middle of the squad, which the view follows: a member that strays
+  // far from it is drawn gently back, so that nobody is lost out of view.
+  int64_t sumX = 0, sumY = 0;
+  for (int i = 0; i <= game.lastActor; ++i) {
+    sumX += game.actors[i].x >> 16;
+    sumY += game.actors[i].y >> 16;
+  }
+  const int count = game.lastActor + 1;
+  const int middleX = count > 0 ? static_cast<int>(sumX / count) : 0;
+  const int middleY = count > 0 ? static_cast<int>(sumY / count) : 0;
   // Members split off in this frame start moving in the next one.
   const int last = game.lastActor;
   for (int i = 0; i <= last && i <= game.lastActor; ++i) {
@@ -238,6 +250,12 @@ void MoveSquad(Game& game, int mouseX, int mouseY) {
     const bool onGround = ActorTileContacts(game, i, contactX, contactY);
     a.state[kActorOnGround] = onGround ? 1 : 0;
     if (flick) ApplyFlick(game, i, dx, dy, onGround, contactX, contactY);
+    const int awayX = Clamp(middleX - (a.x >> 16), -2000, 2000);
+    const int awayY = Clamp(middleY - (a.y >> 16), -2000, 2000);
+    if (Abs(awayX) + Abs(awayY) > kStrayDistance) {
+      a.vx += awayX * kStrayPull;
+      a.vy += awayY * kStrayPull;
+    }
     a.vx = Clamp(a.vx, -kMaxVx, kMaxVx);
     a.vy = Clamp(a.vy, -kMaxVy, kMaxVy);
     a.x += a.vx;
