@@ -4,9 +4,12 @@
 // on any record contents.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <algorithm>
 #include <set>
 
 #include "display/display.h"
@@ -15,8 +18,12 @@
 #include "game/game_map.h"
 #include "game/random_source.h"
 #include "game/world_objects.h"
+#include "game/world_draw.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
+#include "pictures/picture_file.h"
+#include "resources/resources.h"
+#include "shell/shell.h"
 
 // Every allocation of this test program is counted, so that a step can be
 // shown to allocate nothing.
@@ -715,6 +722,62 @@ TEST_F(ObjectsTest, TheStepSurvivesAnyRecordContentsAndAllocatesNothing) {
   EXPECT_EQ(gAllocations, before);
   EXPECT_GE(game->lastActor, -1);
   EXPECT_LT(game->lastActor, kActorCount);
+}
+
+// ------------------------------------------------------------ the generated data
+
+// On the generated data set: each object type the map places (and the ones
+// the game makes) is drawn where it stands. A frame per type is written to
+// the scratch folder ("objects_type_T.bmp") for a person to look at.
+TEST(ObjectsOnGeneratedData, EveryTypeIsDrawnWhereItStands) {
+  namespace fs = std::filesystem;
+  const fs::path runtime = RU_RUNTIME_DIR;
+  if (!fs::exists(runtime / "data" / "level.txt")) GTEST_SKIP() << "no generated data set";
+  const fs::path here = fs::current_path();
+  fs::current_path(runtime);
+  ktscrHini(gDisplay);
+  EngineStartup();
+  auto game = std::make_unique<Game>();
+  loadResources(*game);
+  NewGame(*game, 1);
+  fs::current_path(here);
+  // The game makes these itself; put one of each beside the marker-made ones.
+  const int made[] = {0, 1, 3, 17};
+  for (int type : made) CreateObject(*game, 5000, 100 + 400 * type, type);
+
+  static uint32_t before[kFramePixelCount];
+  std::set<int> drawn;
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (game->objectInUse[i] != 1) continue;
+    const int type = game->objects[i].type;
+    // Drawn elsewhere or not at all.
+    if (type == 6 || type == 7 || type == 20 || type == 12 || type == 28 || type == 15 ||
+        type == 27 || drawn.count(type) != 0) {
+      continue;
+    }
+    drawn.insert(type);
+    SCOPED_TRACE(type);
+    game->cameraX = (game->objects[i].x >> 16) - 400;
+    game->cameraY = (game->objects[i].y >> 16) - 300;
+    game->lastActor = -1;
+    game->mode = 0;
+    DrawWorld(*game);
+    std::copy(gFrameBuffer, gFrameBuffer + kFramePixelCount, before);
+    WorldObjectsStep(*game);
+    int changed = 0;
+    for (int y = 200; y < 400; ++y)
+      for (int x = 300; x < 500; ++x)
+        changed += (gFrameBuffer[y * kFrameWidth + x] & 0xFFFFFFu) !=
+                   (before[y * kFrameWidth + x] & 0xFFFFFFu);
+    EXPECT_GT(changed, 150) << "type " << type << " left the frame as it was";
+    grabScreen(gBank, 17, 0, 0);
+    char name[40];
+    std::snprintf(name, sizeof name, "objects_type_%d.bmp", type);
+    ktWritePic(gBank, name, 17);
+  }
+  for (int type : {0, 1, 2, 3, 4, 5, 9, 17, 18, 21, 26}) {
+    EXPECT_EQ(drawn.count(type), 1u) << "no type " << type << " in the generated world";
+  }
 }
 
 }  // namespace
