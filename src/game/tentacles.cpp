@@ -293,11 +293,12 @@ void DrawSegment(int ax, int ay, int r, int s, int last, int lx, int ly) {
 
 bool Absent(const int32_t (&point)[2]) { return point[0] == kUnknown || point[1] == kUnknown; }
 
+// The hair as the hair step moves it: root and points 1 ... 17 of each strand.
 void DrawHair(const Game& game, int t) {
   for (int h = 0; h < kHairsInUse; ++h) {
     const TentacleHair& hair = game.hairs[t][h];
     if (hair.dx == kUnknown || hair.dy == kUnknown) continue;
-    for (int i = 1; i < 19; ++i) {
+    for (int i = 1; i <= kHairChain; ++i) {
       if (Absent(hair.points[i]) || Absent(hair.points[i - 1])) break;
       drawLine(hair.points[i - 1][0] - game.cameraX, hair.points[i - 1][1] - game.cameraY,
                hair.points[i][0] - game.cameraX, hair.points[i][1] - game.cameraY,
