@@ -314,6 +314,19 @@ struct Game {
   int32_t swarmClinging = 0, swarmSumX = 0, swarmSumY = 0;
   int32_t actorTouched[kActorCount] = {};
   // ------------------------------------------------------------ dialogs (dialogs.cpp)
+  // Typing of the window's lines and the talking head's mouth.
+  int32_t linesShown = 0, lineStep = 6, lineDelay = 1;
+  int32_t mouthDelay = 2, mouthFrame = 0, mouthIndex = 0;
+  int32_t mouthTable[101] = {};
+  // The underline glint of entries 1 ... 10: value 0 ... 60 and its direction.
+  int32_t entryWobble[11] = {}, entryWobbleDir[11] = {};
+  int32_t portrait = 0, portraitBlink = 0;
+  int32_t blinkPicture = 264;  // the talking head's face after typing: 264 ... 266
+  int32_t withMusic = 0;
+  // The end screen: its pan over the background and its text, read once.
+  int32_t endPanX = 0, endPanY = 0, endPanSpeed = 1;
+  int32_t endTextLanguage = -1;
+  char endText[kTextLength] = {};
   // ------------------------------------------------------------ saves, encyclopedia, panel (save_game.cpp, encyclopedia.cpp, status_panel.cpp)
 };
 
