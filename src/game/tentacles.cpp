@@ -10,6 +10,7 @@
 
 #include "game/dialogs.h"
 #include "game/random_source.h"
+#include "game/squad.h"
 #include "game/world_draw.h"
 #include "pictures/draw.h"
 #include "pictures/effects.h"
@@ -430,7 +431,7 @@ void TentaclesFrame(Game& game) {
   }
   if (inInnerZone) {
     if (game.onceFlags[kFirstMeeting] == 0 && game.mode == 0 && game.visibleObjects < 3) {
-      game.onceFlags[kFirstMeeting] = 3;  // once in the whole run
+      game.onceFlags[kFirstMeeting] = kOnceRun;
       OpenDialog(game, kFirstMeeting);
     }
     HairStep(game);
