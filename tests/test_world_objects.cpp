@@ -778,6 +778,22 @@ TEST(ObjectsOnGeneratedData, EveryTypeIsDrawnWhereItStands) {
   for (int type : {0, 1, 2, 3, 4, 5, 9, 17, 18, 21, 26}) {
     EXPECT_EQ(drawn.count(type), 1u) << "no type " << type << " in the generated world";
   }
+
+  // The hoppers and the fungus lord stand on their platforms: with nobody
+  // near, a second of frames leaves each where the map put it. (The leapers
+  // and the stone mother stand lower, two and three rows under their
+  // markers, and the map does not place them so yet.)
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (game->objectInUse[i] != 1) continue;
+    const int type = game->objects[i].type;
+    if (type != 2 && type != 18) continue;
+    game->cameraX = (game->objects[i].x >> 16) - 400;
+    game->cameraY = (game->objects[i].y >> 16) - 300;
+    const int y0 = game->objects[i].y >> 16;
+    for (int frame = 0; frame < 35; ++frame) WorldObjectsStep(*game);
+    EXPECT_EQ(game->objectInUse[i], 1);
+    EXPECT_NEAR(game->objects[i].y >> 16, y0, 4) << "type " << type << " record " << i;
+  }
 }
 
 }  // namespace

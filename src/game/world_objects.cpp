@@ -513,7 +513,7 @@ void GuardsPass(Game& game) {
     if (x > o.homeX + 500) o.dir = -1;
     if (Abs(x - o.homeX) > 1000) o.alarm = 0;
     if (o.alarm == 0) {
-      o.x += o.dir * 3 * 65536;
+      o.x += o.dir * 3 * 65536;  // held within the map, far from the word's end
     } else if (o.alarm >= 1 && o.alarm <= 24) {
       ++o.alarm;
       if (o.alarm == 2 && game.soundOn != 0) GameSoundOnce(50);
@@ -701,7 +701,49 @@ void FinalCountdownPass(Game& game) {
 
 // ------------------------------------------------------------------- step
 
+namespace {
+
+int32_t Held(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Records may come from a save file or any other step: every word the passes
+// compute with is held within what the game itself ever gives it, so that no
+// sum or product of the passes can overflow.
+void HoldRecord(WorldObject& o) {
+  constexpr int32_t kFar = 30000;             // whole pixels, beyond the map
+  constexpr int32_t kFarFixed = kFar * 65536;  // the same in 16.16
+  constexpr int32_t kFast = 1000 * 65536;      // 1000 pixels per frame
+  constexpr int32_t kCount = 1000000000;
+  o.x = Held(o.x, -kFarFixed, kFarFixed);
+  o.y = Held(o.y, -kFarFixed, kFarFixed);
+  o.phase = Held(o.phase, 0, 14);
+  o.vx = Held(o.vx, -kFast, kFast);
+  o.vy = Held(o.vy, -kFast, kFast);
+  o.stepX = Held(o.stepX, -kFast, kFast);
+  o.stepY = Held(o.stepY, -kFast, kFast);
+  o.targetX = Held(o.targetX, -kFar, kFar);
+  o.targetY = Held(o.targetY, -kFar, kFar);
+  o.homeX = Held(o.homeX, -kFar, kFar);
+  o.dir = Held(o.dir, -1, 1);
+  o.active = Held(o.active, -kCount, kCount);
+  o.retarget = Held(o.retarget, -kCount, kCount);
+  o.health = Held(o.health, -kCount, kCount);
+  o.countdown = Held(o.countdown, -kCount, kCount);
+  o.words[kWordSize] = Held(o.words[kWordSize], 0, 1000);
+  for (int k = 0; k < 2; ++k) {
+    int32_t* p = o.words + kWordPieces + 5 * k;
+    p[0] = Held(p[0], -100000, 100000);
+    p[1] = Held(p[1], -100000, 100000);
+    p[2] = Held(p[2], -1000, 1000);
+    p[3] = Held(p[3], -1000, 1000);
+  }
+}
+
+}  // namespace
+
 void WorldObjectsStep(Game& game) {
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (game.objectInUse[i] != 0) HoldRecord(game.objects[i]);
+  }
   resetBlend(gBank);
   DrawObjectsPass(game);
   DiscoveriesPass(game);

@@ -133,8 +133,8 @@ void RoamersPass(Game& game) {
       continue;
     }
     --o.active;
-    o.x += o.stepX;
-    o.y += o.stepY;
+    o.x = Moved(o.x, o.stepX);
+    o.y = Moved(o.y, o.stepY);
     const int d = Abs(dx) + Abs(dy) + 1;
     const int k = d < 1001 ? (1000 - d) / 10 : 0;
     o.stepX += k * dx / d * 2048;
@@ -577,8 +577,8 @@ void DyingPass(Game& game) {
       const int slot = use == 2 ? halfSlot + k : burstSlot;
       drawRotated(gBank, slot, p[0] - game.cameraX - half, p[1] - game.cameraY - half,
                   p[4] >= 0 && p[4] <= 359 ? p[4] : 0);
-      // Pieces fly off the map long before these could grow large; they are
-      // held anyway so that a record from a save cannot overflow them.
+      // The step holds the pieces' words (HoldRecord); they are held here
+      // too, for a pass run on its own.
       p[0] += p[2];
       p[1] += p[3] + 1;
       if (p[0] < -100000 || p[0] > 100000) p[0] = p[0] < 0 ? -100000 : 100000;
