@@ -104,7 +104,8 @@ void DarkenForDeath(const Game& game) {
 void DeathStep(Game& game) {
   // Aboard with nobody left: the question whether to leave the vehicle.
   if (game.inVehicle != 0 && VehicleLive(game) && game.lastActor < 0) {
-    if (++game.vehicleDeadTimer > 99 && game.mode != 1)
+    if (game.vehicleDeadTimer < 1000) ++game.vehicleDeadTimer;
+    if (game.vehicleDeadTimer > 99 && game.mode != 1)
       OpenOnce(game, kVehicleEmptyDialog, kOnceGame);
   } else {
     game.vehicleDeadTimer = 0;

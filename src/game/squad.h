@@ -3,11 +3,13 @@
 // splitting, deaths, the vehicle and the drawing of their bodies.
 #include "game/game.h"
 
-// Step 3.5 of the play frame: timers and power-ups, story triggers, death and
-// restart, the vehicle, squad motion from the mouse, save points and level
-// exits, and the closing reseed of the random source.
+// The squad's part of the play frame, after the harpoon: the view, timers and
+// power-ups, story dialogs, death and restart, the vehicle, squad motion from
+// the mouse with the particle clouds, save points and level exits, and the
+// closing reseed of the random source.
 void SquadStep(Game& game, int mouseX, int mouseY);
-// Step 3.11: the bodies of the squad members.
+// The bodies of the squad members, drawn over the weapons: the eyes and the
+// membrane over each cloud.
 void DrawSquadBodies(Game& game);
 
 // Dialog action 33: the squad boards the live vehicle (type 4) nearest to the
