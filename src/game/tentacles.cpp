@@ -5,6 +5,7 @@
 // under the bodies become deadly. The tips may wear hair that trails behind.
 #include "game/tentacles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -198,6 +199,13 @@ int BodyRadius(const Game& game, int s) {
   return r;
 }
 
+// The drawn body covers the deadly cells' points: 2 pixels inside the radius
+// (and short enough for the height field).
+int DrawnRadius(const Game& game, int s) {
+  const int r = BodyRadius(game, s) - 2;
+  return r < 250 ? r : 250;
+}
+
 // The cells whose sample points lie inside the bodies become deadly.
 void Mark(Game& game) {
   for (int t = 0; t < kTentacleCount; ++t) {
@@ -225,7 +233,7 @@ void Mark(Game& game) {
 
 // The height field of the bodies drawn this frame: each body pixel keeps the
 // highest sphere surface over it, so overlapping segments join into one
-// smooth tube. Fixed, cleared when bodies are drawn.
+// smooth tube. Fixed; the part the bodies cover is cleared before drawing.
 int16_t gBodyHeight[600][800];
 
 int64_t IntSqrt(int64_t v) {
@@ -244,50 +252,82 @@ uint32_t Pixel(int red, int green, int blue) {
   return 0xFF000000u | (limit(red) << 16) | (limit(green) << 8) | limit(blue);
 }
 
+// Truncated square roots of 0 ... 65535 for the drawing, made on first use.
+const uint8_t* Roots() {
+  static const struct Table {
+    uint8_t v[65536];
+    Table() : v{} {
+      for (int i = 0; i < 65536; ++i) v[i] = static_cast<uint8_t>(sqrtByte(i));
+    }
+  } table;
+  return table.v;
+}
+
+// The screen disc of a body, clipped to the frame; false when none of it is
+// on the screen.
+struct Box {
+  int x1, y1, x2, y2;
+};
+bool DiscBox(int ax, int ay, int r, Box& box) {
+  if (r <= 0 || ax + r < 0 || ax - r >= 800 || ay + r < 0 || ay - r >= 600) return false;
+  box = {ax - r < 0 ? 0 : ax - r, ay - r < 0 ? 0 : ay - r, ax + r > 799 ? 799 : ax + r,
+         ay + r > 599 ? 599 : ay + r};
+  return true;
+}
+
 // One segment as a lit sphere of radius r at (ax, ay), light from (lx, ly)
 // somewhat in front of the screen.
 void DrawSegment(int ax, int ay, int r, int s, int last, int lx, int ly) {
-  if (r <= 0 || ax + r < 0 || ax - r >= 800 || ay + r < 0 || ay - r >= 600) return;
+  Box box;
+  if (!DiscBox(ax, ay, r, box)) return;
+  // The light's direction from the segment, 256 long.
   const int64_t ldx = lx - ax, ldy = ly - ay, ldz = 140;
   const int64_t len = IntSqrt(ldx * ldx + ldy * ldy + ldz * ldz);
+  const int64_t ux = ldx * 256 / len, uy = ldy * 256 / len, uz = ldz * 256 / len;
   // Nearer the light, brighter: full within 150 pixels, a third at 600.
   int64_t far = IntSqrt(ldx * ldx + ldy * ldy) - 150;
   if (far < 0) far = 0;
   if (far > 450) far = 450;
   const int64_t near = 256 - far * 170 / 450;
   // Rings: every other segment a shade darker; the tip warms toward red.
-  const int ring = (s & 1) != 0 ? 220 : 256;
+  const int64_t scale = near * ((s & 1) != 0 ? 220 : 256);  // 1 << 16 at full light
   const int warm = last > 0 ? s * 256 / last : 0;
   const int baseR = 150 + warm * 90 / 256, baseG = 40 + warm * 20 / 256,
             baseB = 150 - warm * 100 / 256;
+  const int perRadius = 65536 / r;
+  const int iux = static_cast<int>(ux), iuy = static_cast<int>(uy), iuz = static_cast<int>(uz);
+  const int iscale = static_cast<int>(scale);
+  const int inear = static_cast<int>(near);
   const int r2 = r * r;
-  for (int dy = -r; dy <= r; ++dy) {
-    const int py = ay + dy;
-    if (py < 0 || py >= 600) continue;
-    for (int dx = -r; dx <= r; ++dx) {
-      const int px = ax + dx;
-      if (px < 0 || px >= 800) continue;
+  const uint8_t* root = Roots();
+  for (int py = box.y1; py <= box.y2; ++py) {
+    const int dy = py - ay;
+    // The row's span of the disc.
+    const int half = root[r2 - dy * dy];
+    const int x1 = std::max(box.x1, ax - half), x2 = std::min(box.x2, ax + half);
+    uint32_t* row = screenPixelAt(gBank, 0, py);
+    int16_t* heights = gBodyHeight[py];
+    for (int px = x1; px <= x2; ++px) {
+      const int dx = px - ax;
       const int d2 = dx * dx + dy * dy;
       if (d2 >= r2) continue;
       // Segments nearer the tip lie a little in front, so a coiled body
       // reads as one tube crossing over itself.
-      const int h = sqrtByte(r2 - d2);
+      const int h = root[r2 - d2];
       const int front = h + 3 * s;
-      if (front <= gBodyHeight[py][px]) continue;
-      gBodyHeight[py][px] = static_cast<int16_t>(front);
-      // Lambert light on the sphere's normal (dx, dy, h) / r.
-      int64_t lambert = (dx * ldx + dy * ldy + h * ldz) * 256 / (int64_t(r) * len);
+      if (front <= heights[px]) continue;
+      heights[px] = static_cast<int16_t>(front);
+      // Lambert light on the sphere's normal (dx, dy, h) / r, 0 ... 256
+      // (the dot product is at most r * 256, so no product passes 2^24).
+      int lambert = ((dx * iux + dy * iuy + h * iuz) * perRadius) >> 16;
       if (lambert < 0) lambert = 0;
-      const int64_t light = (48 + lambert * 208 / 256) * near / 256 * ring / 256;
-      // A soft highlight where the normal faces the light.
-      const int shine = lambert > 230 ? static_cast<int>((lambert - 230) * 4 * near / 256) : 0;
-      const int rim = h * 4 < r ? 40 : 0;  // a faint glow along the outline
-      uint32_t* p = screenPixelAt(gBank, px, py);
-      if (p) {
-        *p = Pixel(static_cast<int>(baseR * light / 256) + shine + rim,
-                   static_cast<int>(baseG * light / 256) + shine + rim / 2,
-                   static_cast<int>(baseB * light / 256) + shine + rim);
-      }
+      const int light = static_cast<int>((static_cast<int64_t>(48 * 256 + lambert * 208) * iscale) >> 24);
+      // A soft highlight where the normal faces the light, a faint glow
+      // along the outline.
+      const int shine = lambert > 230 ? ((lambert - 230) * 4 * inear) >> 8 : 0;
+      const int rim = h * 4 < r ? 40 : 0;
+      row[px] = Pixel(((baseR * light) >> 8) + shine + rim, ((baseG * light) >> 8) + shine + rim / 2,
+                      ((baseB * light) >> 8) + shine + rim);
     }
   }
 }
@@ -316,13 +356,30 @@ void DrawCreatures(const Game& game) {
     lx = (game.actors[0].x >> 16) - game.cameraX;
     ly = (game.actors[0].y >> 16) - game.cameraY;
   }
-  std::memset(gBodyHeight, 0, sizeof gBodyHeight);
+  // Clear the height field under all the bodies at once.
+  Box all = {800, 600, -1, -1};
+  for (int t = 0; t < kTentacleCount; ++t) {
+    const int last = LastSegment(game.tentacles[t]);
+    for (int s = 0; s <= last; ++s) {
+      int ax, ay;
+      Box box;
+      if (!AverageOnScreen(game, game.segments[t][s], ax, ay) ||
+          !DiscBox(ax, ay, DrawnRadius(game, s), box)) {
+        continue;
+      }
+      all = {std::min(all.x1, box.x1), std::min(all.y1, box.y1), std::max(all.x2, box.x2),
+             std::max(all.y2, box.y2)};
+    }
+  }
+  for (int y = all.y1; y <= all.y2; ++y) {
+    std::memset(&gBodyHeight[y][all.x1], 0, sizeof(int16_t) * (all.x2 - all.x1 + 1));
+  }
   for (int t = 0; t < kTentacleCount; ++t) {
     const int last = LastSegment(game.tentacles[t]);
     for (int s = 0; s <= last; ++s) {
       int ax, ay;
       if (!AverageOnScreen(game, game.segments[t][s], ax, ay)) continue;
-      DrawSegment(ax, ay, BodyRadius(game, s) - 2, s, last, lx, ly);
+      DrawSegment(ax, ay, DrawnRadius(game, s), s, last, lx, ly);
     }
     if (last >= 0 && game.tentacles[t].hairOn > 0) DrawHair(game, t);
   }
