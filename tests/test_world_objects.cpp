@@ -18,6 +18,7 @@
 #include "game/game_map.h"
 #include "game/random_source.h"
 #include "game/world_objects.h"
+#include "game/world_objects_shared.h"
 #include "game/world_draw.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
@@ -651,6 +652,56 @@ TEST_F(ObjectsTest, MotionLimitsSpeedAndAppliesEachTypesForces) {
   MotionPass(*game);
   EXPECT_EQ(Sx(far), 2000);
   EXPECT_EQ(Sx(bomb), 2001);
+}
+
+TEST_F(ObjectsTest, DrivenLanternHangsOnItsTetherIsPulledAndCutsWithItsFront) {
+  // 300 pixels right of its target point: pulled back to the 150-pixel
+  // circle by a quarter per pixel after gravity and a 256th of friction (a
+  // sixteenth with the squad aboard, and then without either).
+  struct Case { int inVehicle; int32_t vx, vy; };
+  const Case cases[] = {{0, -150 * kOne / 4, kOne / 16 - kOne / 16 / 256},
+                        {-1, -150 * kOne / 16, 0}};
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    game->inVehicle = c.inVehicle;
+    const int i = Place(4, 400, 300);
+    WorldObject& o = game->objects[i];
+    o.driven = 1;
+    o.targetX = 1400 - 25 - 300;
+    o.targetY = 1300 - 25;
+    MotionPass(*game);
+    EXPECT_EQ(o.vx, c.vx) << c.inVehicle;
+    EXPECT_EQ(o.vy, c.vy) << c.inVehicle;
+  }
+  // Inside the circle only gravity acts; undriven it just falls.
+  game = std::make_unique<Game>();
+  game->cameraX = game->cameraY = 1000;
+  const int i = Place(4, 400, 300);
+  game->objects[i].targetX = 1400 - 25 - 100;
+  game->objects[i].targetY = 1300 - 25;
+  game->objects[i].driven = 1;
+  MotionPass(*game);
+  EXPECT_EQ(game->objects[i].vx, 0);
+
+  // Members near a driven lantern pull it toward them.
+  game->objects[i].vx = game->objects[i].vy = 0;
+  Member(500, 300);
+  VehiclePass(*game);
+  EXPECT_EQ(game->objects[i].vx, (100 * 100 / 101) * kOne / 2000);
+  EXPECT_EQ(game->objects[i].vy, 0);
+
+  // Its front kills a member within 80 pixels of it; one farther is spared.
+  int32_t corners[4][2];
+  objects::LanternCorners(*game, game->objects[i], 400, 300, corners);
+  int fx = 0, fy = 0;
+  objects::LanternFront(corners, fx, fy);
+  game->lastActor = -1;
+  Member(fx + 79, fy);
+  Member(fx, fy + 81);
+  VehiclePass(*game);
+  ASSERT_EQ(game->lastActor, 0);
+  EXPECT_EQ((game->actors[0].y >> 16) - game->cameraY, fy + 81);
 }
 
 TEST_F(ObjectsTest, RoamerSweepsThroughTheViewAndStonesWake) {
