@@ -482,6 +482,51 @@ TEST_F(DialogTest, PictureWaitsForAClick) {
   EXPECT_EQ(game->mode, 0);
 }
 
+TEST_F(DialogTest, PortraitsBlinkThroughTheirFramesAtTheirPlaces) {
+  // Each portrait picture: a strip of six 20-pixel frames, frame f of slot s
+  // coloured (s, f).
+  auto colour = [](int slot, int frame) {
+    return 0xFF000000u | static_cast<uint32_t>(slot) << 8 | static_cast<uint32_t>(frame);
+  };
+  for (int slot : {271, 277, 297, 298, 299, 300}) {
+    createBlank(gBank, slot, 120, 20);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 120; ++x) setPixel(gBank, slot, x, y, colour(slot, x / 20));
+  }
+  struct Case {
+    int portrait, slot, x, y, shown, hidden;
+  };
+  const Case cases[] = {
+      {1, 271, 130, 0, 1, 0},  {2, 277, 130, 0, 1, 0},  {3, 297, 210, 80, 1, 0},
+      {4, 298, 210, 80, 1, 0}, {5, 299, 210, 80, 1, 0}, {6, 300, 130, 0, 1, 0},
+      {7, 300, 130, 0, 5, 4},
+  };
+  for (const Case& c : cases) {
+    OpenDialog(*game, 36);
+    game->portrait = c.portrait;
+    game->lastShaft = -1;  // nothing drawn over the portrait
+    Step();                // the blink counter becomes 1: shown
+    EXPECT_EQ(Frame(c.x + 10, c.y + 10), colour(c.slot, c.shown)) << c.portrait;
+    game->portraitBlink = 8;
+    Step();
+    EXPECT_EQ(Frame(c.x + 10, c.y + 10), colour(c.slot, c.hidden)) << c.portrait;
+    game->portraitBlink = 15;
+    Step();  // wraps to 0
+    EXPECT_EQ(game->portraitBlink, 0);
+  }
+  // The talking head while the lines type, its face once they are all there.
+  Solid(11, 10, 10, 0xFF00AA00u);
+  for (int s = 264; s <= 266; ++s) Solid(s, 10, 10, 0xFF0000BBu);
+  OpenDialog(*game, 36);
+  game->lastShaft = -1;
+  Step();
+  EXPECT_EQ(Frame(105, 5), 0xFF00AA00u);
+  game->linesShown = 6;
+  Step();
+  EXPECT_EQ(Frame(130, 10), 0xFF0000BBu);
+  EXPECT_TRUE(game->blinkPicture >= 264 && game->blinkPicture <= 266);
+}
+
 TEST_F(DialogTest, WindowFreezesTheWorldAndSetsItsShafts) {
   OpenDialog(*game, 36);
   EXPECT_EQ(game->lastShaft, 1);  // the two shafts of a window
