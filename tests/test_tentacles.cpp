@@ -351,6 +351,15 @@ TEST_F(TentacleTest, ShownBodiesAreDrawnAndDiscovered) {
   EXPECT_EQ(game->tentacles[t].wanderTimer, 986);
   EXPECT_EQ(game->discovered[8], 0);
   for (int i = 0; i < kFramePixelCount; ++i) ASSERT_EQ(gFrameBuffer[i], 0u) << i;
+
+  // Bodies over the corners are cut at the frame's edges.
+  SetUp();
+  Creature({{1000 - 30, 1000 - 30}});
+  Creature({{1000 + 830, 1000 + 620}});
+  TentaclesFrame(*game);
+  EXPECT_NE(Frame(0, 0), 0u);
+  EXPECT_NE(Frame(799, 599), 0u);
+  EXPECT_EQ(Frame(400, 300), 0u);
 }
 
 TEST_F(TentacleTest, SquadMembersDieOnDeadlyCells) {
