@@ -607,6 +607,24 @@ TEST_F(SquadTest, VehicleFollowsTheRelativeMouseMotion) {
   EXPECT_LE(o.vx, 0x40000);
 }
 
+TEST_F(SquadTest, AboardTheMouseMovesTheVehicleNotTheSquad) {
+  for (const bool aboard : {false, true}) {
+    ClearMap(*game);
+    for (int c = 18; c <= 42; ++c) Put(c, 30);
+    for (int i = 0; i < kObjectCount; ++i) game->objectInUse[i] = 0;
+    game->inVehicle = 0;
+    game->cameraX = game->cameraY = 1000;
+    game->lastActor = -1;
+    Place(1410, 1483);  // resting on the floor
+    CreateObject(*game, 1400, 1200, 4);
+    if (aboard) EnterVehicle(*game);
+    game->prevMouseX = game->prevMouseY = kUnknown;
+    SquadStep(*game, 400, 300);
+    SquadStep(*game, 400, 200);  // a hard upward flick
+    EXPECT_EQ(game->lastActor, aboard ? 0 : 1) << aboard;
+  }
+}
+
 TEST_F(SquadTest, AMemberNearTheSeatMarksTheSquadAboard) {
   Place(1400, 1300);
   CreateObject(*game, 1400, 1200, 4);
