@@ -825,6 +825,22 @@ TEST(ObjectsOnGeneratedData, EveryTypeIsDrawnWhereItStands) {
     char name[40];
     std::snprintf(name, sizeof name, "objects_type_%d.bmp", type);
     ktWritePic(gBank, name, 17);
+
+    // Hit, it falls apart in two halves of its own pictures.
+    if (!((type >= 0 && type <= 5) || type == 9 || type == 21)) continue;
+    HitObject(*game, i);
+    for (int frame = 0; frame < 4; ++frame) {
+      DrawWorld(*game);
+      std::copy(gFrameBuffer, gFrameBuffer + kFramePixelCount, before);
+      WorldObjectsStep(*game);
+    }
+    EXPECT_EQ(game->objectInUse[i], 2);
+    changed = 0;
+    for (int p = 0; p < kFramePixelCount; ++p) changed += (gFrameBuffer[p] & 0xFFFFFFu) != (before[p] & 0xFFFFFFu);
+    EXPECT_GT(changed, 150) << "type " << type << " falling apart drew nothing";
+    grabScreen(gBank, 17, 0, 0);
+    std::snprintf(name, sizeof name, "objects_hit_%d.bmp", type);
+    ktWritePic(gBank, name, 17);
   }
   for (int type : {0, 1, 2, 3, 4, 5, 9, 17, 18, 21, 26}) {
     EXPECT_EQ(drawn.count(type), 1u) << "no type " << type << " in the generated world";
