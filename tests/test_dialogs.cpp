@@ -87,6 +87,8 @@ class DialogTest : public ::testing::Test {
     createBlank(gBank, 139, 406, 170);
     Seed(gRandom, 777.0L);
     WriteTexts();
+    for (const char* f : {"data/sav_l.sav", "data/sav_d.sav", "data/sav_lo.sav", "data/sav_do.sav"})
+      fs::remove(f);
     // Sounds 1, 13 and 14 on a silent device.
     gSoundBank = SoundBank{};
     ASSERT_EQ(ktInitDirectSound(gSoundBank, nullptr), kSoundInitOk);
@@ -299,21 +301,44 @@ TEST_F(DialogTest, ActionsCloseCoolAndOpenTheNextDialog) {
   }
 }
 
-TEST_F(DialogTest, ActionsGiveWeaponsLoadsAndQuit) {
+TEST_F(DialogTest, ActionsGiveWeaponsAndQuit) {
   const int weapons[][2] = {{30, 2}, {32, 1}, {36, 5}, {37, 0}};
   for (const auto& w : weapons) {
     game->weaponOwned[w[1]] = 0;
     DialogAction(*game, w[0]);
     EXPECT_NE(game->weaponOwned[w[1]], 0) << w[0];
   }
-  for (int action : {16, 20}) {
-    game->hasSavedGame = 0;
-    DialogAction(*game, action);
-    EXPECT_NE(game->hasSavedGame, 0) << action;
-  }
   EXPECT_EQ(game->quitRequested, 0);
   DialogAction(*game, 65);
   EXPECT_NE(game->quitRequested, 0);
+}
+
+TEST_F(DialogTest, LoadActionsLoadASaveOrWithoutOneGoOnOrRestart) {
+  // Level 4 stands for the game as it was: a new game or a load resets it.
+  struct Case {
+    int action;
+    bool saved;
+    int level, hasSaved;
+  };
+  const Case cases[] = {
+      {16, false, 4, 0}, {20, false, 0, 0}, {35, false, 0, 0},
+      {16, true, 0, -1}, {20, true, 0, -1}, {35, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : {"data/sav_l.sav", "data/sav_d.sav", "data/sav_lo.sav", "data/sav_do.sav"})
+      fs::remove(f);
+    if (c.saved) {
+      writeFile("data/sav_l.sav", "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
+      writeFile("data/sav_d.sav", "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
+    }
+    OpenDialog(*game, 3);
+    game->levelNumber = 4;
+    game->hasSavedGame = 0;
+    DialogAction(*game, c.action);
+    EXPECT_EQ(game->mode, 0) << c.action << c.saved;
+    EXPECT_EQ(game->levelNumber, c.level) << c.action << c.saved;
+    EXPECT_EQ(game->hasSavedGame, c.hasSaved) << c.action << c.saved;
+  }
 }
 
 TEST_F(DialogTest, SoundSwitchWritesTheSettingsAndReopensTheOptions) {

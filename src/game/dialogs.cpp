@@ -258,6 +258,22 @@ void RenderWindow(Game& game) {
   if (game.mode == 1) SetDialogShafts(game);
 }
 
+// Whether there is a save to load: the current pair or its backups.
+bool SaveExists() {
+  KeyedFile& f = gKeyedFile;
+  return (FileExists(f, kSaveMapFile) != 0 && FileExists(f, kSaveDataFile) != 0) ||
+         (FileExists(f, kSaveMapBackup) != 0 && FileExists(f, kSaveDataBackup) != 0);
+}
+
+// Loads the save over a new game. Without any save there is nothing to load
+// (loading would give a world of zeros): false, and the game is left alone.
+bool LoadSavedGame(Game& game) {
+  if (!SaveExists()) return false;
+  NewGame(game, 1);
+  LoadGame(game);
+  return true;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ texts
@@ -370,17 +386,33 @@ void DialogAction(Game& game, int action) {
       ktEngExit();
       shellExit(0);
     case 15: close(); OpenDialog(game, 7); break;
-    case 16: LoadGame(game); game.hasSavedGame = -1; close(); cool(); break;
+    // The options menu's "go on": without a save the new game goes on.
+    case 16:
+      if (LoadSavedGame(game)) game.hasSavedGame = -1;
+      close();
+      cool();
+      break;
     case 17: close(); OpenDialog(game, 15); break;
     case 18: close(); OpenDialog(game, 16); break;
     case 19: close(); OpenDialog(game, 0); break;
-    case 20: LoadGame(game); game.hasSavedGame = -1; close(); break;
+    // "Try again" after a death: the save, or without one a restart.
+    case 20:
+      if (LoadSavedGame(game)) {
+        game.hasSavedGame = -1;
+      } else {
+        NewGame(game, 2);
+      }
+      close();
+      break;
     case 21: NewGame(game, 2); close(); break;
     case 30: game.weaponOwned[2] = 1; close(); cool(); break;
     case 32: game.weaponOwned[1] = 1; close(); cool(); break;
     case 33: close(); EnterVehicle(game); break;
     case 34: close(); LeaveVehicle(game); SaveGame(game); cool(); break;
-    case 35: LoadGame(game); close(); break;
+    case 35:
+      if (!LoadSavedGame(game)) NewGame(game, 2);
+      close();
+      break;
     case 36: game.weaponOwned[5] = 1; close(); cool(); break;
     case 37: game.weaponOwned[0] = 1; close(); cool(); break;
     case 55: close(); cool(); GoToNextLevel(game); break;
