@@ -3,16 +3,22 @@
 // lightning of weapon 2. Objects, members and tiles are placed by hand.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "display/display.h"
 #include "display/frame_buffer.h"
 #include "game/game.h"
+#include "game/game_flow.h"
 #include "game/game_map.h"
 #include "game/random_source.h"
 #include "game/weapons.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
+#include "pictures/picture_file.h"
+#include "resources/resources.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -668,6 +674,86 @@ TEST_F(WeaponsTest, LightningHeatRisesPerMemberInBurstsAndCools) {
   LightningStep(*game, 1);
   EXPECT_EQ(game->burstFrame, 0);
   EXPECT_EQ(game->lightningHeat, 518);
+}
+
+// ------------------------------------------------------ the generated data
+
+// Writes the frame to the scratch folder for a person to look at.
+void WriteFrame(const char* name) {
+  grabScreen(gBank, 17, 0, 0);
+  ktWritePic(gBank, name, 17);
+}
+
+// The whole play frame on the generated data set: the gun fires while the
+// button is held and its shots fly away from the leader; a sweep breaks the
+// tile ahead; a lightning burst strikes what stands ahead. Frames of each are
+// written ("weapons_gun.bmp", "weapons_sweep.bmp", "weapons_lightning_N.bmp").
+TEST(WeaponsOnGeneratedData, GunSweepAndLightningInThePlayFrame) {
+  namespace fs = std::filesystem;
+  const fs::path runtime = RU_RUNTIME_DIR;
+  if (!fs::exists(runtime / "data" / "level.txt")) GTEST_SKIP() << "no generated data set";
+  const fs::path here = fs::current_path();
+  fs::current_path(runtime);
+  ktscrHini(gDisplay);
+  EngineStartup();
+  auto game = std::make_unique<Game>();
+  loadResources(*game);
+  NewGame(*game, 1);
+  fs::current_path(here);
+  // The opening menu is closed at once.
+  UpdateFrame(*game, 400, 300, 0, 0, 0, 0);
+  game->mode = 0;
+  ASSERT_EQ(game->lastActor, 0);
+  Actor& leader = game->actors[0];
+  leader.dirX = 8 * 65536;
+  leader.dirY = -2 * 65536;
+  auto leaderX = [&] { return (leader.x >> 16) - game->cameraX; };
+  auto leaderY = [&] { return (leader.y >> 16) - game->cameraY; };
+
+  // The gun.
+  game->weaponOwned[0] = 1;
+  for (int32_t& w : game->weaponOfKind) w = 0;
+  int farthest = 0;
+  for (int f = 0; f < 24; ++f) {
+    UpdateFrame(*game, 400, 300, 0, 1, 0, 0);
+    for (const Game::Projectile& p : game->projectiles) {
+      if (p.active == 0 || p.owner != 0) continue;
+      const int d = (p.x >> 16) - game->cameraX - leaderX();
+      if (d > farthest) farthest = d;
+    }
+    if (f == 20) WriteFrame("weapons_gun.bmp");
+  }
+  EXPECT_GT(farthest, 150);
+
+  // A sweep of weapon 3 breaks the tile just ahead of the leader.
+  for (int32_t& w : game->weaponOfKind) w = 3;
+  for (int f = 0; f < 30; ++f) UpdateFrame(*game, 400, 300, 0, 0, 0, 0);  // the shots fly off
+  leader.dirX = 8 * 65536;
+  leader.dirY = 0;
+  const int column = (leaderX() + game->cameraX + 70) / kTileSize;
+  const int row = (leaderY() + game->cameraY) / kTileSize;
+  game->tiles[MapIndex(column, row)] = 5;
+  for (int f = 0; f < kSweepFrames; ++f) {
+    UpdateFrame(*game, 400, 300, 0, f == 0, 0, 0);
+    if (f == 5) WriteFrame("weapons_sweep.bmp");
+  }
+  EXPECT_EQ(game->tiles[MapIndex(column, row)], 105);
+
+  // A lightning burst strikes a swarmer ahead.
+  game->weaponOwned[2] = 1;
+  for (int32_t& w : game->weaponOfKind) w = 2;
+  for (int f = 0; f < 30; ++f) UpdateFrame(*game, 400, 300, 0, 0, 0, 0);
+  leader.dirX = 8 * 65536;
+  leader.dirY = 0;
+  const int target = CreateObject(*game, (leader.x >> 16) + 100, leader.y >> 16, 0);
+  ASSERT_GE(target, 0);
+  for (int f = 0; f < kSweepFrames; ++f) {
+    UpdateFrame(*game, 400, 300, 0, f == 0, 0, 0);
+    char name[40];
+    std::snprintf(name, sizeof name, "weapons_lightning_%d.bmp", f);
+    WriteFrame(name);
+  }
+  EXPECT_NE(game->objectInUse[target], 1);
 }
 
 }  // namespace

@@ -452,7 +452,7 @@ bool SweepFrame(Game& game, int i, int weapon, int frame) {
   // Sparks from the tip.
   const int tipX = (xs[1] + xs[3]) / 2, tipY = (ys[1] + ys[3]) / 2;
   for (int k = 0; k < 2; ++k) {
-    AddMarker(game, tipX + Range(gRandom, -6, 6) - 6, tipY + Range(gRandom, -6, 6) - 6, 8, 0);
+    AddMarker(game, tipX + Range(gRandom, -6, 6), tipY + Range(gRandom, -6, 6), 8, 0);
   }
 
   const int side = game.actors[i].dirX < 0 ? -1 : 1;
