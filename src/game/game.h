@@ -328,6 +328,30 @@ struct Game {
   int32_t endTextLanguage = -1;
   char endText[kTextLength] = {};
   // ------------------------------------------------------------ saves, encyclopedia, panel (save_game.cpp, encyclopedia.cpp, status_panel.cpp)
+  // The encyclopedia screen: its text, the blinking portrait, 21 sparkles
+  // rising at the bottom, and the tiles (screen rectangle, entry 0 ... 158,
+  // blink counter 0 ... 20). The page shown under the cursor keeps its text
+  // until another page is pointed at.
+  struct EncyclopediaSparkle {
+    int32_t phase, x, y;
+  };
+  struct EncyclopediaTile {
+    int32_t x1, y1, x2, y2, entry, blink;
+  };
+  static constexpr int kEncyclopediaSparkles = 21;
+  static constexpr int kEncyclopediaTiles = 160;
+  char introText[kTextLength] = {};
+  int32_t portraitPicture = 264;
+  EncyclopediaSparkle encyclopediaSparkles[kEncyclopediaSparkles] = {};
+  int32_t lastTile = -1;
+  EncyclopediaTile encyclopediaTiles[kEncyclopediaTiles] = {};
+  int32_t encyclopediaClock = 0;    // frames since opening, for the icons
+  int32_t pageTextNumber = -1;      // the text held in pageText; -1 none
+  int32_t pageTextLanguage = 0;
+  char pageText[kTextLength] = {};
+  // The status panel's power-up row: 0 hidden, 1 shown, 2 leaving; the step
+  // 0 ... 6 of its slide.
+  int32_t panelState = 0, panelStep = 0;
 };
 
 // Marks in the attribute layer.
