@@ -3,17 +3,24 @@
 // them by distance, draws them and kills on their cells.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 
+#include "display/display.h"
 #include "display/frame_buffer.h"
 #include "game/game.h"
 #include "game/game_map.h"
 #include "game/random_source.h"
 #include "game/tentacles.h"
+#include "game/world_draw.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
+#include "pictures/picture_file.h"
+#include "resources/resources.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -425,6 +432,66 @@ TEST_F(TentacleTest, DamagedRecordsAreHeldToTheTables) {
   for (int frame = 0; frame < 3; ++frame) TentaclesFrame(*game);
   HairStep(*game);
   EXPECT_EQ(game->tentacles[t].lastSegment, 5000);
+}
+
+// ------------------------------------------------------------ the generated data
+
+// On the generated map: its creatures reach the leader standing beside them,
+// keep out of the solid tiles, and kill a member who stands on a body. The
+// last frame is written to the scratch folder ("tentacle_on_map.bmp") for a
+// person to look at.
+TEST(TentaclesOnGeneratedData, TheMapsCreaturesReachAndKill) {
+  namespace fs = std::filesystem;
+  const fs::path runtime = RU_RUNTIME_DIR;
+  if (!fs::exists(runtime / "data" / "level.txt")) GTEST_SKIP() << "no generated data set";
+  const fs::path here = fs::current_path();
+  fs::current_path(runtime);
+  ktscrHini(gDisplay);
+  EngineStartup();
+  auto game = std::make_unique<Game>();
+  loadResources(*game);
+  NewGame(*game, 1);
+  fs::current_path(here);
+  game->mode = 0;
+  game->onceFlags[13] = 3;
+
+  int creatures = 0;
+  for (const Tentacle& t : game->tentacles) creatures += t.lastSegment >= 0;
+  ASSERT_GT(creatures, 0);
+  for (int t = 0; t < kTentacleCount; ++t) {
+    if (game->tentacles[t].lastSegment < 0) continue;
+    SCOPED_TRACE(t);
+    const int last = game->tentacles[t].lastSegment;
+    const TentacleSegment& tip = game->segments[t][last];
+    const int leaderX = game->segments[t][0].x + 250, leaderY = game->segments[t][0].y - 100;
+    game->lastActor = -1;
+    AddActor(*game, leaderX, leaderY);
+    game->protection = 1000;
+    int inside = 0, shown = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+      game->cameraX = leaderX - 400;
+      game->cameraY = leaderY - 300;
+      game->actors[0].x = leaderX * 65536;
+      game->actors[0].y = leaderY * 65536;
+      DrawWorld(*game);
+      TentaclesFrame(*game);
+      shown += game->tentaclesShown;
+      for (int s = 0; s <= last; ++s) {
+        const TentacleSegment& seg = game->segments[t][s];
+        inside += TileSolid(*game, TileAt(*game, seg.sumX / seg.count / 50, seg.sumY / seg.count / 50));
+      }
+    }
+    EXPECT_EQ(shown, 300);
+    EXPECT_LT(std::abs(tip.x - leaderX) + std::abs(tip.y - leaderY), 40);
+    EXPECT_LT(inside, 300 * (last + 1) / 20);
+    createBlank(gBank, 1099, 800, 600);
+    grabScreen(gBank, 1099, 0, 0);
+    if (t == 0) ktWritePic(gBank, "tentacle_on_map.bmp", 1099);
+    // Unprotected, the member at the tip dies.
+    game->protection = 0;
+    TentaclesFrame(*game);
+    EXPECT_EQ(game->lastActor, -1);
+  }
 }
 
 }  // namespace
