@@ -52,11 +52,22 @@ int LastSegment(const Tentacle& t) {
   return t.lastSegment < kTentacleSegments ? t.lastSegment : kTentacleSegments - 1;
 }
 
-// The integer square root of the lookup table: the truncated root below
-// 65531, 255 from there on.
+// Truncated square roots of 0 ... 65535, made on first use.
+const uint8_t* Roots() {
+  static const struct Table {
+    uint8_t v[65536];
+    Table() : v{} {
+      for (int i = 0; i < 65536; ++i) v[i] = static_cast<uint8_t>(sqrtByte(i));
+    }
+  } table;
+  return table.v;
+}
+
+// The integer square root the creatures measure with: the truncated root
+// below 65531, 255 from there on.
 int Root(int64_t q) {
   if (q < 0 || q >= 65531) return 255;
-  return sqrtByte(static_cast<int32_t>(q));
+  return Roots()[q];
 }
 
 int64_t Square(int64_t v) { return v * v; }
@@ -68,7 +79,8 @@ bool Stretched(int x1, int y1, int x2, int y2) {
 
 // ------------------------------------------------------------- the iterations
 
-// The last three segments step toward the leader, twice as fast upright.
+// The last three segments step toward the leader, twice as fast up and down
+// as sideways.
 void Reach(Game& game) {
   const int lx = game.actors[0].x >> 16;
   const int ly = game.actors[0].y >> 16;
@@ -250,17 +262,6 @@ int64_t IntSqrt(int64_t v) {
 uint32_t Pixel(int red, int green, int blue) {
   auto limit = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
   return 0xFF000000u | (limit(red) << 16) | (limit(green) << 8) | limit(blue);
-}
-
-// Truncated square roots of 0 ... 65535 for the drawing, made on first use.
-const uint8_t* Roots() {
-  static const struct Table {
-    uint8_t v[65536];
-    Table() : v{} {
-      for (int i = 0; i < 65536; ++i) v[i] = static_cast<uint8_t>(sqrtByte(i));
-    }
-  } table;
-  return table.v;
 }
 
 // The screen disc of a body, clipped to the frame; false when none of it is
