@@ -4,9 +4,11 @@
 // backend with the pause menu, a strip over the running world and the end.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +27,26 @@
 #include "support/files.h"
 
 namespace fs = std::filesystem;
+
+// Every allocation of this test program is counted, so that the frames of a
+// dialog and of the end screen can be shown to allocate nothing.
+// (g++ sees the pair's malloc and free inlined into callers of new and
+// delete and takes them for a mismatch.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+static long gAllocations = 0;
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -560,6 +582,25 @@ TEST_F(DialogTest, WindowFreezesTheWorldAndSetsItsShafts) {
   for (int i = 0; i < 5; ++i) UpdateFrame(*game, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(game->backgroundCounter, before);
   EXPECT_EQ(game->mode, 1);
+}
+
+TEST_F(DialogTest, FramesAllocateNothing) {
+  // Opening reads the texts; the frames after it take nothing. (Sound off:
+  // the test backend keeps a growing list of the sounds played.)
+  long counted[3] = {};
+  OpenDialog(*game, 0);
+  long before = gAllocations;
+  for (int frame = 0; frame < 100; ++frame) Step(300, 15 + 402 + 26 * (frame / 30));
+  counted[0] = gAllocations - before;
+  OpenDialog(*game, 2);
+  before = gAllocations;
+  for (int frame = 0; frame < 100; ++frame) Step();
+  counted[1] = gAllocations - before;
+  EndScreen(*game);  // reads its text once
+  before = gAllocations;
+  for (int frame = 0; frame < 100; ++frame) EndScreen(*game);
+  counted[2] = gAllocations - before;
+  EXPECT_EQ(std::vector<long>(counted, counted + 3), (std::vector<long>{0, 0, 0}));
 }
 
 // ------------------------------------------------------------ end screen
