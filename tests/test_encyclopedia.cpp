@@ -191,3 +191,70 @@ TEST_F(EncyclopediaTest, RightClickOrEscapeCloses) {
 }
 
 }  // namespace
+
+// The real program on the generated data: the book opened during play with a
+// few entries met, a page pointed at, then closed by a right click. Frames
+// are written for a person to look at.
+#include "../tools/runner/runner_script.h"
+#include "game/game_flow.h"
+
+namespace {
+
+struct Seen {
+  int openAfterPointing = 0;
+  int openAfterClick = -1;
+  int page = -1;
+};
+Seen gSeen;
+
+void Observe(int ticks, void*) {
+  Game& game = TheGame();
+  if (ticks == 30) {
+    game.mode = 0;  // whatever the start of the game showed
+    for (int e : {0, 1, 2, 4, 5, 7, 9, 10, 14, 21, 22, 26, 37, 41, 43, 46}) game.discovered[e] = 1;
+    OpenEncyclopedia(game);
+  }
+  if (ticks == 40) {
+    gSeen.openAfterPointing = game.encyclopediaOpen;
+    gSeen.page = game.pageTextNumber;
+  }
+  if (ticks == 50) gSeen.openAfterClick = game.encyclopediaOpen;
+}
+
+TEST(EncyclopediaProgram, OpenPointAndClose) {
+  const fs::path data = fs::path(RU_RUNTIME_DIR) / "data";
+  if (!fs::exists(data / "text2.txt")) GTEST_SKIP() << "no generated data";
+  const fs::path dir = fs::current_path() / "rt_book";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "ini");
+  writeFile((dir / "ini" / "main.ini").string(),
+            "0,Resolution (x and y), ,0,0,0,0,0,0,0,0,0,0\n"
+            "5,Window flag (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
+            "13,Sound flag (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
+            "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
+  fs::create_directory_symlink(data, dir / "data");
+
+  RunnerPlan plan;
+  plan.ticks = 52;
+  plan.events.push_back({10, kEvButton, 0, 1});  // title, then play
+  plan.events.push_back({11, kEvButton, 0, 0});
+  plan.events.push_back({34, kEvMove, 160, 170});  // over entry 9's tile
+  plan.events.push_back({44, kEvButton, 1, 1});
+  plan.events.push_back({45, kEvButton, 1, 0});
+  plan.shots.push_back({32, (dir / "book.bmp").string()});
+  plan.shots.push_back({40, (dir / "book_page.bmp").string()});
+  plan.observe = Observe;
+
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  const int result = runRunnerPlan(plan);
+  fs::current_path(back);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(gSeen.openAfterPointing, 0);
+  EXPECT_EQ(gSeen.page, 49);
+  EXPECT_EQ(gSeen.openAfterClick, 0);
+  EXPECT_TRUE(fs::exists(dir / "book.bmp"));
+  EXPECT_TRUE(fs::exists(dir / "book_page.bmp"));
+}
+
+}  // namespace

@@ -232,3 +232,71 @@ TEST_F(StatusPanelTest, WeaponPanelShowsTheLeadersWeaponAndSlides) {
 }
 
 }  // namespace
+
+// The real program on the generated data: during play three power-ups start
+// and the gun is carried; the panel is written for a person to look at.
+#include <filesystem>
+
+#include "../tools/runner/runner_script.h"
+#include "game/game_flow.h"
+#include "support/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Seen {
+  int panelState = -1, panelStep = -1;
+  int heightShown = -1;
+};
+Seen gSeen;
+
+void Observe(int ticks, void*) {
+  Game& game = TheGame();
+  if (ticks == 30) {
+    game.mode = 0;  // whatever the start of the game showed
+    game.heavyBall = 2300;
+    game.bouncy = 700;
+    game.floaty = 150;
+    game.weaponOwned[0] = 1;
+    for (int32_t& w : game.weaponOfKind) w = 0;
+  }
+  if (ticks == 40) {
+    gSeen.panelState = game.panelState;
+    gSeen.panelStep = game.panelStep;
+    gSeen.heightShown = HeightShown(game);
+  }
+}
+
+TEST(StatusPanelProgram, PowerUpsAndGunDuringPlay) {
+  const fs::path data = fs::path(RU_RUNTIME_DIR) / "data";
+  if (!fs::exists(data / "text2.txt")) GTEST_SKIP() << "no generated data";
+  const fs::path dir = fs::current_path() / "rt_panel";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "ini");
+  writeFile((dir / "ini" / "main.ini").string(),
+            "0,Resolution (x and y), ,0,0,0,0,0,0,0,0,0,0\n"
+            "5,Window flag (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
+            "13,Sound flag (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
+            "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
+  fs::create_directory_symlink(data, dir / "data");
+
+  RunnerPlan plan;
+  plan.ticks = 42;
+  plan.events.push_back({10, kEvButton, 0, 1});  // title, then play
+  plan.events.push_back({11, kEvButton, 0, 0});
+  plan.shots.push_back({40, (dir / "panel.bmp").string()});
+  plan.observe = Observe;
+
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  const int result = runRunnerPlan(plan);
+  fs::current_path(back);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(gSeen.panelState, 1);
+  EXPECT_EQ(gSeen.panelStep, 0);
+  EXPECT_GE(gSeen.heightShown, 0);
+  EXPECT_TRUE(fs::exists(dir / "panel.bmp"));
+}
+
+}  // namespace
