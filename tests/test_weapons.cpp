@@ -195,6 +195,38 @@ TEST_F(WeaponsTest, HeldGunFiresAlongTheAimWithRecoilHeatAndTimer) {
   EXPECT_GT((game->projectiles[1].y >> 16) - kCameraY, 320);
 }
 
+TEST_F(WeaponsTest, GunTurnsWithTheAimAndShootsFromItsMuzzle) {
+  // The shot leaves from the gun's far end, about 20 + 20 pixels ahead
+  // (a picture 30 wide reaches 2/3 of that past its pivot), then flies one
+  // frame of 15 * 32 / 33 pixels.
+  struct Case { int dx, dy; int aheadX, aheadY; };
+  const Case cases[] = {
+      {8, 0, 1, 0}, {-8, 0, -1, 0}, {0, 8, 0, 1}, {0, -8, 0, -1}, {8, 8, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Member(400, 300, c.dx, c.dy);
+    GunStep(*game, 1);
+    ASSERT_EQ(ActiveShots(), 1);
+    const Game::Projectile& p = game->projectiles[0];
+    const int sx = (p.x >> 16) - kCameraX - 400, sy = (p.y >> 16) - kCameraY - 300;
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    const int diagonal = c.aheadX != 0 && c.aheadY != 0;
+    for (int axis = 0; axis < 2; ++axis) {
+      const int ahead = axis == 0 ? c.aheadX : c.aheadY;
+      const int along = axis == 0 ? sx : sy;
+      if (ahead == 0) {
+        EXPECT_LE(Abs(along), 6);
+      } else {
+        EXPECT_GT(along * ahead, diagonal ? 30 : 45);
+        EXPECT_LT(along * ahead, diagonal ? 45 : 62);
+      }
+    }
+    EXPECT_EQ(sign(p.vx), c.aheadX);
+    EXPECT_EQ(sign(p.vy), c.aheadY);
+  }
+}
+
 TEST_F(WeaponsTest, GunOnlyForKindsCarryingItAndOnlyWhileHeld) {
   Member(400, 300);
   for (int f = 0; f < 20; ++f) GunStep(*game, 0);
