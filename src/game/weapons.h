@@ -3,10 +3,11 @@
 // creatures' shots, which share them), the swinging weapons and lightning.
 #include "game/game.h"
 
-// Step 3.7: the weapon switch on a right click, the weapon hint and the
-// encyclopedia entries of the owned weapons.
+// After the world objects in the play frame: the weapon switch on a right
+// click, the offer of the lightning weapon and the encyclopedia entries of the
+// owned weapons.
 void WeaponSwitch(Game& game, int rightClick);
-// Step 3.8: weapon 0 and every projectile.
+// Weapon 0 (the gun) and every projectile, shots of the creatures included.
 void GunStep(Game& game, int leftHeld);
 // Takes the first inactive projectile record; none free: nothing. Position
 // and velocity are 16.16 world pixels (per frame); owner 0 is a squad shot,
@@ -16,9 +17,9 @@ void AddProjectile(Game& game, int x, int y, int vx, int vy, int owner);
 // Draws the projectile's last flash and makes it inactive (records outside
 // the table and inactive ones: nothing).
 void RemoveProjectile(Game& game, int i);
-// Step 3.9: weapons 1, 3 and 5.
+// The swinging weapons 1, 3 and 5 (and the vehicle's blade while aboard).
 void SwingStep(Game& game, int leftHeld);
-// Step 3.10: weapon 2.
+// The lightning weapon 2.
 void LightningStep(Game& game, int leftHeld);
 
 // Weapon 5's charge: refilled by this much per frame up to the full charge;
