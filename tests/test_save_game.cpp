@@ -370,3 +370,66 @@ TEST_F(SaveGameTest, DamagedWordsLoadInsideTheirRanges) {
 }
 
 }  // namespace
+
+// The real program on the generated data: a game played for a while with the
+// mouse, saved in the middle of play, and loaded over a new game.
+#include "../tools/runner/runner_script.h"
+#include "game/game_flow.h"
+
+namespace {
+
+std::unique_ptr<Game> gPlayed;
+std::unique_ptr<Game> gLoaded;
+
+void SaveDuringPlay(int ticks, void*) {
+  Game& game = TheGame();
+  if (ticks == 30) game.mode = 0;  // whatever the start of the game showed
+  if (ticks == 70) {
+    SaveGame(game);
+    gPlayed = std::make_unique<Game>();
+    std::memcpy(static_cast<void*>(gPlayed.get()), &game, sizeof(Game));
+    gLoaded = Loaded();
+  }
+}
+
+TEST(SaveGameProgram, PlayedGameRoundTrips) {
+  const fs::path data = fs::path(RU_RUNTIME_DIR) / "data";
+  if (!fs::exists(data / "level.txt")) GTEST_SKIP() << "no generated data";
+  // A data folder of its own, so that the saves stay here.
+  const fs::path dir = fs::current_path() / "rt_played";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "ini");
+  fs::create_directories(dir / "data");
+  for (const auto& entry : fs::directory_iterator(data)) {
+    if (entry.path().extension() == ".sav") continue;
+    fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
+  }
+  writeFile((dir / "ini" / "main.ini").string(),
+            "0,Resolution (x and y), ,0,0,0,0,0,0,0,0,0,0\n"
+            "5,Window flag (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
+            "13,Sound flag (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
+            "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
+
+  RunnerPlan plan;
+  plan.ticks = 72;
+  plan.events.push_back({10, kEvButton, 0, 1});  // title, then play
+  plan.events.push_back({11, kEvButton, 0, 0});
+  for (int t = 32; t < 68; t += 2) {
+    plan.events.push_back({t, kEvMove, 400 + (t % 8) * 40 - 120, 300 - (t % 6) * 30});
+  }
+  plan.observe = SaveDuringPlay;
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  const int result = runRunnerPlan(plan);
+  fs::current_path(back);
+  EXPECT_EQ(result, 0);
+  ASSERT_TRUE(gPlayed && gLoaded);
+  int live = 0;
+  for (int i = 0; i < 1000; ++i) live += gPlayed->objectInUse[i] == 1;
+  EXPECT_GT(live, 0);
+  EXPECT_GE(gPlayed->lastActor, 0);
+  ExpectSameSave(*gPlayed, *gLoaded);
+  EXPECT_TRUE(fs::exists(dir / "data" / "sav_d.sav"));
+}
+
+}  // namespace
