@@ -33,6 +33,7 @@ enum IconLook : uint8_t {
   kSparks = 4,      // sparks circling it
   kFour = 8,        // four small copies
   kAdditive = 16,   // drawn adding light, as the world draws it
+  kStrip = 32,      // an animation strip: the blink picks its frame
 };
 
 struct Icon {
@@ -44,21 +45,21 @@ struct Icon {
 };
 
 constexpr Icon kIcons[] = {
-    {0, 200, -1, kFour | kGlow | kAdditive, 13},
-    {1, 208, -1, kGlow | kSparks | kAdditive, 5},
+    {0, 200, -1, kStrip | kFour | kGlow | kAdditive, 13},
+    {1, 208, -1, kStrip | kGlow | kSparks | kAdditive, 5},
     {2, 236, -1, kPlain, 0},
-    {3, 229, -1, kPlain, 0},
-    {4, 220, -1, kScaled | kGlow, 2},
-    {5, 224, -1, kGlow, 11},
+    {3, 229, -1, kStrip, 0},
+    {4, 220, -1, kStrip | kScaled | kGlow, 2},
+    {5, 224, -1, kStrip | kGlow, 11},
     {6, 233, -1, kScaled, 0},
-    {7, 235, -1, kScaled | kGlow, 9},
+    {7, 235, -1, kStrip | kScaled | kGlow, 9},
     {8, 288, -1, kPlain, 0},
-    {9, 271, -1, kPlain, 0},
-    {10, 216, 281, kPlain, 0},
+    {9, 271, -1, kStrip, 0},
+    {10, 216, 281, kStrip, 0},
     {11, 289, -1, kPlain, 0},
-    {12, 292, -1, kPlain, 0},
+    {12, 292, -1, kStrip, 0},
     {13, 566, -1, kPlain, 0},
-    {14, 300, -1, kPlain, 0},
+    {14, 300, -1, kStrip, 0},
     {21, 254, -1, kPlain, 0},
     {22, 250, -1, kPlain, 0},
     {23, 291, -1, kPlain, 0},
@@ -71,10 +72,10 @@ constexpr Icon kIcons[] = {
     {40, 291, -1, kPlain, 0},
     {41, 256, -1, kPlain, 0},
     {42, 261, -1, kPlain, 0},
-    {43, 224, -1, kGlow, 11},
-    {44, 297, -1, kPlain, 0},
-    {45, 298, -1, kPlain, 0},
-    {46, 287, 299, kPlain, 0},
+    {43, 224, -1, kStrip | kGlow, 11},
+    {44, 297, -1, kStrip, 0},
+    {45, 298, -1, kStrip, 0},
+    {46, 287, 299, kStrip, 0},
 };
 
 const Icon* IconOf(int entry) {
@@ -96,16 +97,17 @@ void DrawLanguageText(const Game& game, const char* text, int x1, int y1, int x2
   }
 }
 
-// One picture centred on (cx, cy) within a box of maxW x maxH: a strip of
-// square frames shows the frame the blink picks, any other picture is shown
-// whole. A picture larger than the box, or any picture when `fill` is set, is
-// stretched to the largest size that fits the box and keeps its shape.
-void DrawFitted(int slot, int cx, int cy, int maxW, int maxH, int blink, bool fill) {
+// One picture centred on (cx, cy) within a box of maxW x maxH: an animation
+// strip of square frames shows the frame the blink picks, any other picture
+// is shown whole. A picture larger than the box, or any picture when `fill`
+// is set, is stretched to the largest size that fits the box and keeps its
+// shape.
+void DrawFitted(int slot, int cx, int cy, int maxW, int maxH, int blink, bool strip, bool fill) {
   int fw = width(gBank, slot);
   const int fh = height(gBank, slot);
   if (fw < 1 || fh < 1) return;
   int frame = -1;
-  if (frameCount(gBank, slot) >= 2) {
+  if (strip && frameCount(gBank, slot) >= 2) {
     fw = fh;
     frame = blink;
   }
@@ -133,21 +135,24 @@ void DrawIcon(const Game& game, const Game::EncyclopediaTile& tile, int entry, i
   const int cx = (tile.x1 + tile.x2) / 2;
   const int cy = (tile.y1 + tile.y2) / 2;
   const int maxW = kTileWidth - 10, maxH = kTileHeight - 10;
+  const bool strip = (icon->look & kStrip) != 0;
   if (icon->look & kAdditive) setBlend(gBank, -1);
   if (icon->look & kFour) {
     // Four copies, blinking in turn.
     static constexpr int kOffsets[4][2] = {{-16, -12}, {16, -12}, {-16, 12}, {16, 12}};
     for (int k = 0; k < 4; ++k) {
       DrawFitted(icon->slot, cx + kOffsets[k][0], cy + kOffsets[k][1], 30, 26, blink ^ (k & 1),
-                 false);
+                 strip, false);
     }
   } else if (icon->second >= 0 && entry == 10) {
     // The two forms side by side.
-    DrawFitted(icon->slot, cx - 20, cy, maxW / 2, maxH, blink, false);
-    DrawFitted(icon->second, cx + 20, cy, maxW / 2, maxH, blink, false);
+    DrawFitted(icon->slot, cx - 20, cy, maxW / 2, maxH, blink, strip, false);
+    DrawFitted(icon->second, cx + 20, cy, maxW / 2, maxH, blink, strip, false);
   } else {
-    DrawFitted(icon->slot, cx, cy, maxW, maxH, blink, (icon->look & kScaled) != 0);
-    if (icon->second >= 0) DrawFitted(icon->second, cx, cy, maxW - 16, maxH - 12, blink, false);
+    DrawFitted(icon->slot, cx, cy, maxW, maxH, blink, strip, (icon->look & kScaled) != 0);
+    if (icon->second >= 0) {
+      DrawFitted(icon->second, cx, cy, maxW - 16, maxH - 12, blink, strip, false);
+    }
   }
   resetBlend(gBank);
 
