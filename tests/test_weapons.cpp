@@ -522,8 +522,9 @@ TEST_F(WeaponsTest, SweepsHitSmallObjectsAndWoundBigCreatures) {
     SetUp();
     Member(400, 300, 8, 0);
     SetWeapon(c.weapon);
-    // Right ahead: inside the box of the middle frame only.
-    const int o = Object(c.type, 400 + (c.weapon == 5 ? 80 : c.weapon == 1 ? 60 : 70), 300);
+    // On the blade's middle when it points right ahead (the sixth frame), a
+    // little low so that the frame before passes above.
+    const int o = Object(c.type, 400 + kSweepNear + (c.weapon == 5 ? 20 : 30), 304);
     game->objects[o].health = 500;
     FillTable();
     Sweep(*game, 6);
@@ -540,7 +541,7 @@ TEST_F(WeaponsTest, BigCreatureFelledBySweepOpensItsDialog) {
     Member(400, 300, 8, 0);
     SetWeapon(1);
     game->lateFlag = c.late;
-    const int o = Object(c.type, 460, 300);
+    const int o = Object(c.type, 445, 304);
     game->objects[o].health = 1;
     FillTable();
     Sweep(*game, 6);
@@ -564,10 +565,15 @@ TEST_F(WeaponsTest, SweepsBreakTheTilesTheyReachOnly) {
 }
 
 TEST_F(WeaponsTest, HammerBreaksBothWaysEndsOnTheTileAndSpendsCharge) {
-  Member(412, 312, 8, 0);
+  Member(440, 312, 8, 0);
   SetWeapon(5);
-  const int ahead = PutTileAt(475, 275, 5);
-  game->firearmCharge = 7000;
+  // A broken tile in the way neither stops the hammer nor costs charge.
+  const int ahead = PutTileAt(475, 275, 105);
+  Sweep(*game);
+  EXPECT_EQ(game->sweepFrame, 0);
+  EXPECT_EQ(game->firearmCharge, 7000);
+  EXPECT_EQ(ActiveDebris(), 0);
+  game->tiles[ahead] = 5;
   int frames = 0;
   do {
     SwingStep(*game, 1);
@@ -592,7 +598,7 @@ TEST_F(WeaponsTest, HammerBreaksBothWaysEndsOnTheTileAndSpendsCharge) {
 TEST_F(WeaponsTest, HammerPushesSmallObjectsAlongTheSweep) {
   Member(400, 300, 8, 0);
   SetWeapon(5);
-  const int o = Object(0, 480, 300);
+  const int o = Object(0, 435, 308);  // under the hammer's fifth frame
   Sweep(*game, 5);
   const int x = game->objects[o].x, y = game->objects[o].y;
   SwingStep(*game, 1);  // the middle frame: the blade travels down
@@ -606,9 +612,9 @@ TEST_F(WeaponsTest, SweepCutsADrivenVehicleLooseAtItsTetherPoint) {
   SetWeapon(1);
   const int cut = Object(4, 100, 100);
   game->objects[cut].driven = 1;
-  game->objects[cut].targetX = 460 + kCameraX;
-  game->objects[cut].targetY = 300 + kCameraY;
-  const int kept = Object(4, 460, 300);  // the body itself in the box does not count
+  game->objects[cut].targetX = 445 + kCameraX;
+  game->objects[cut].targetY = 302 + kCameraY;
+  const int kept = Object(4, 445, 302);  // the body itself in the box does not count
   game->objects[kept].driven = 1;
   game->objects[kept].targetX = 100 + kCameraX;
   game->objects[kept].targetY = 100 + kCameraY;

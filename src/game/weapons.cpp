@@ -361,11 +361,10 @@ int SweepSlot(int weapon) {
   return weapon == 1 ? kKatanaSlot : (weapon == 3 ? kSwordSlot : kHammerSlot);
 }
 
-// Distance of the picture's middle from the member.
-int SweepReach(int weapon) { return weapon == 1 ? 60 : (weapon == 3 ? 70 : 80); }
-
 // The four screen corners of the blade picture (pointing away from the
-// member along the heading) and its heading.
+// member along the heading: the picture's left edge lies at the member, but
+// the hammer's, whose head is drawn on the left, lies outward) and its
+// heading.
 void SweepCorners(const Game& game, int i, int weapon, int frame, int32_t (&xs)[4],
                   int32_t (&ys)[4], int& heading) {
   const Actor& a = game.actors[i];
@@ -376,11 +375,13 @@ void SweepCorners(const Game& game, int i, int weapon, int frame, int32_t (&xs)[
   heading = Wrap360(AimOf(a) - side * 75 + side * 15 * (frame - 1));
   const int slot = SweepSlot(weapon);
   const int w = width(gBank, slot), h = height(gBank, slot);
-  const int near = ax + SweepReach(weapon) - w / 2;
-  xs[0] = near;
-  xs[1] = near + w;
-  xs[2] = near;
-  xs[3] = near + w;
+  const int near = ax + kSweepNear;
+  const int left = weapon == 5 ? near + w : near;
+  const int right = weapon == 5 ? near : near + w;
+  xs[0] = left;
+  xs[1] = right;
+  xs[2] = left;
+  xs[3] = right;
   ys[0] = ay - h / 2;
   ys[1] = ay - h / 2;
   ys[2] = ay + h / 2;
@@ -450,7 +451,8 @@ bool SweepFrame(Game& game, int i, int weapon, int frame) {
            -1);
   resetBlend(gBank);
   // Sparks from the tip.
-  const int tipX = (xs[1] + xs[3]) / 2, tipY = (ys[1] + ys[3]) / 2;
+  const int far = weapon == 5 ? 0 : 1;
+  const int tipX = (xs[far] + xs[far + 2]) / 2, tipY = (ys[far] + ys[far + 2]) / 2;
   for (int k = 0; k < 2; ++k) {
     AddMarker(game, tipX + Range(gRandom, -6, 6), tipY + Range(gRandom, -6, 6), 8, 0);
   }
@@ -460,8 +462,9 @@ bool SweepFrame(Game& game, int i, int weapon, int frame) {
   bool struck = false;
   ForEachViewCell(game, [&](int c, int r, int cx, int cy) {
     if (struck) return;
+    // Only whole tiles: a broken one (100 and above) does not stop the hammer.
     const int t = game.tiles[MapIndex(c, r)];
-    if (t < 1 || t > 199) return;
+    if (t < 1 || t > 99) return;
     if (cx + 25 < box.x1 || cx + 25 > box.x2 || cy + 25 < box.y1 || cy + 25 > box.y2) return;
     BreakTile(game, c, r, DebrisToward(heading));
     if (weapon == 5) {

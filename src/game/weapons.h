@@ -32,6 +32,9 @@ inline constexpr int kChargeTileCost = 1000;
 
 // Frames of one sweep or one lightning burst.
 inline constexpr int kSweepFrames = 11;
+// The blade's picture lies along the heading from this many pixels off the
+// member's middle, so the picture's width is the weapon's reach.
+inline constexpr int kSweepNear = 15;
 
 // The screen rectangle a weapon acts on; Holds tests strictly inside.
 struct WeaponBox {
