@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "display/display.h"
 #include "display/frame_buffer.h"
@@ -19,6 +21,19 @@
 #include "pictures/picture_file.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
+
+// Every allocation of this test program is counted, so that the weapons'
+// frames can be shown to allocate nothing.
+static long gAllocations = 0;
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// Kept out of line: inlined into a delete, the compiler would see malloc's
+// memory handed to free from what it takes for the built-in operator new.
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -712,6 +727,26 @@ TEST_F(WeaponsTest, LightningHeatRisesPerMemberInBurstsAndCools) {
   LightningStep(*game, 1);
   EXPECT_EQ(game->burstFrame, 0);
   EXPECT_EQ(game->lightningHeat, 518);
+}
+
+TEST_F(WeaponsTest, FramesOfEveryWeaponAllocateNothing) {
+  for (int m = 0; m < 4; ++m) Member(200 + 100 * m, 300);
+  game->actors[1].kind = 1;
+  game->actors[2].kind = 2;
+  game->actors[3].kind = 3;
+  const int weapons[4] = {0, 1, 2, 5};
+  for (int k = 0; k < 4; ++k) game->weaponOfKind[k] = weapons[k];
+  for (int k = 0; k < 40; ++k) Object(k % 6, 150 + 15 * k, 250 + (k % 5) * 20);
+  PutTileAt(525, 325, 5);
+  for (int k = 0; k < 200; ++k) Shot(10 * (k % 80), 100 + k, 1 + k % 2, 65536, 0);
+  const long before = gAllocations;
+  for (int f = 0; f < 30; ++f) {
+    WeaponSwitch(*game, f % 7 == 0);
+    GunStep(*game, 1);
+    SwingStep(*game, 1);
+    LightningStep(*game, 1);
+  }
+  EXPECT_EQ(gAllocations, before);
 }
 
 // ------------------------------------------------------ the generated data
