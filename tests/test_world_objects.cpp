@@ -483,6 +483,52 @@ TEST_F(ObjectsTest, CreaturesLandOnSolidTilesAndOnlyThenJump) {
   }
 }
 
+TEST_F(ObjectsTest, CreaturesShootAtTheNearestMember) {
+  // Aimed shots: v = (dx, dy) * 6.0 / (|dx| + |dy| + 1), two thirds of it for
+  // the hopper's spore, three times it for the lord's rock.
+  const int32_t v = static_cast<int32_t>(int64_t{100} * 6 * kOne / 101);
+  struct Case { int type, owner; int32_t vx; };
+  const Case cases[] = {{2, 1, 2 * v / 3}, {18, 2, 3 * v}};
+  for (const Case& c : cases) {
+    game = std::make_unique<Game>();
+    game->cameraX = game->cameraY = 1000;
+    const int i = Place(c.type, 400, 300);
+    Member(700, 300);
+    Member(500, 300);  // the nearest
+    int aimed = 0, stray = 0;
+    for (int frame = 0; frame < 3000 && aimed == 0; ++frame) {
+      ShootingPass(*game);
+      for (Game::Projectile& p : game->projectiles) {
+        if (p.active == 0) continue;
+        EXPECT_EQ(p.owner, c.owner) << c.type;
+        EXPECT_EQ(p.x, game->objects[i].x);
+        EXPECT_EQ(p.y, game->objects[i].y);
+        if (p.vx == c.vx && p.vy == 0) {
+          ++aimed;
+        } else {
+          // Only the lord throws stray rocks, up to 18 pixels per frame.
+          EXPECT_EQ(c.type, 18);
+          EXPECT_LE(p.vx < 0 ? -p.vx : p.vx, 18 * kOne);
+          EXPECT_LE(p.vy < 0 ? -p.vy : p.vy, 18 * kOne);
+          ++stray;
+        }
+        p.active = 0;
+      }
+    }
+    EXPECT_EQ(aimed, 1) << c.type;
+    if (c.type == 2) {
+      EXPECT_EQ(stray, 0);
+    }
+  }
+  // Out of the view's window nobody shoots.
+  game = std::make_unique<Game>();
+  game->cameraX = game->cameraY = 1000;
+  Place(18, 820, 300);
+  Member(700, 300);
+  for (int frame = 0; frame < 500; ++frame) ShootingPass(*game);
+  for (const Game::Projectile& p : game->projectiles) EXPECT_EQ(p.active, 0);
+}
+
 TEST_F(ObjectsTest, LethalObjectsKillTheSquad) {
   struct Case { int type, reach; bool onlyFirst; };
   const Case cases[] = {{3, 130, false}, {1, 80, true}};
