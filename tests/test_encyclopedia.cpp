@@ -12,6 +12,7 @@
 #include "display/frame_buffer.h"
 #include "game/encyclopedia.h"
 #include "game/game.h"
+#include "game/game_flow.h"
 #include "game/random_source.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
@@ -188,6 +189,16 @@ TEST_F(EncyclopediaTest, RightClickOrEscapeCloses) {
     Frame(400, 300, c.rightClick, c.escape);
     EXPECT_EQ(game->encyclopediaOpen != 0, c.open) << c.rightClick << c.escape;
   }
+}
+
+// Escape closes the book over an open dialog window; the window underneath
+// does not see that Escape in the same frame.
+TEST_F(EncyclopediaTest, EscapeClosesTheBookButNotTheWindowUnderIt) {
+  game->mode = 1;
+  UpdateFrame(*game, 400, 300, 0, 0, 0, 1);
+  EXPECT_EQ(game->encyclopediaOpen, 0);
+  EXPECT_EQ(game->mode, 1);
+  EXPECT_EQ(game->quitRequested, 0);
 }
 
 }  // namespace
