@@ -97,11 +97,10 @@ class WeaponsTest : public ::testing::Test {
   }
   // A shot standing still at a screen position; its record index.
   int Shot(int sx, int sy, int owner, int vx = 0, int vy = 0) {
+    int free = 0;
+    while (free < Game::kProjectileCount && game->projectiles[free].active != 0) ++free;
     AddProjectile(*game, (sx + kCameraX) * 65536, (sy + kCameraY) * 65536, vx, vy, owner);
-    for (int i = Game::kProjectileCount - 1; i >= 0; --i) {
-      if (game->projectiles[i].active != 0) return i;
-    }
-    return -1;
+    return free < Game::kProjectileCount && game->projectiles[free].active != 0 ? free : -1;
   }
   int ActiveShots() const {
     int n = 0;
