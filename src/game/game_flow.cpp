@@ -25,6 +25,9 @@ namespace {
 // escape flag as the dialog step should see it.
 int WorldStep(Game& game, int mouseX, int mouseY, int leftClick, int leftHeld, int rightClick,
               int escape) {
+  // The view moves before anything is drawn, so the tiles and everything
+  // drawn over them share one camera.
+  FollowSquad(game);
   DrawWorld(game);
   DrawTileLights(game);
   DrawLightShafts(game);
@@ -41,6 +44,9 @@ int WorldStep(Game& game, int mouseX, int mouseY, int leftClick, int leftHeld, i
   DrawBlasts(game);
   DrawMarkers(game);
   StormStep(game);
+  // The storm sets the brightness every frame; a dying squad's darkening
+  // goes over it.
+  DarkenForDeath(game);
   if (escape != 0) {
     OpenDialog(game, 36);  // the pause menu
     return 0;

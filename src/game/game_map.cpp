@@ -1,10 +1,13 @@
 // The map, a new game, marker spawning, save points, exits and level changes.
 #include "game/game_map.h"
 
+#include "game/harpoon.h"
+
 #include <cstring>
 
 #include "datafiles/keyed_file.h"
 #include "game/dialogs.h"
+#include "game/harpoon.h"
 #include "game/random_source.h"
 #include "game/save_game.h"
 #include "game/world_draw.h"
@@ -405,7 +408,13 @@ void GoToNextLevel(Game& game) {
   }
   if (game.exitRow > 0) {
     game.heavyBall = game.bouncy = game.passThrough = game.floaty = 0;
-    game.hookState = 0;
+    // The hook goes idle with its rope gathered at the leader's new place, so
+    // no rope point is left behind at the old level.
+    if (game.lastActor >= 0) {
+      ResetRope(game, game.actors[0].x / 65536, game.actors[0].y / 65536);
+    } else {
+      game.hookState = 0;
+    }
     game.levelNumber = game.nextLevel;
     SaveGame(game);
     game.protection = kProtectionFrames;

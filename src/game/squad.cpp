@@ -266,9 +266,6 @@ void FollowSquad(Game& game) {
 
 void SquadStep(Game& game, int mouseX, int mouseY) {
   game.lastActor = Clamp(game.lastActor, -1, kActorCount - 1);
-  // The view moves first, so everything the squad step and the steps after it
-  // draw shares one camera.
-  FollowSquad(game);
   SquadTimers(game);
   StoryTriggers(game);
   DeathStep(game);
