@@ -186,6 +186,16 @@ TEST_F(ObjectsTest, DyingHalvesTurnApartFallAndAreFreedOnlyOutOfView) {
   DyingPass(*game);
   EXPECT_EQ(game->objectInUse[i], 0);
 
+  // A burst record flies as one piece of its burst picture.
+  const int burst = Place(3, 200, 100);
+  game->objects[burst].vy = 2 * kOne;
+  BurstObject(*game, burst);
+  EXPECT_EQ(game->objectInUse[burst], 3);
+  EXPECT_EQ(game->objects[burst].words[kWordPieces + 3], 2);
+  DyingPass(*game);
+  EXPECT_EQ(game->objects[burst].words[kWordPieces + 1], 1100 + 2 + 1);
+  EXPECT_EQ(game->objects[burst].words[kWordPieces + 4], 5);
+
   // A record another step set bursting gets its one piece from the record.
   const int b = Place(0, 100, 100);
   game->objectInUse[b] = 3;

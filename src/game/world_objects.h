@@ -3,7 +3,8 @@
 // and their dying.
 #include "game/game.h"
 
-// Step 3.6: behaviour and drawing of every live world object.
+// Behaviour and drawing of every live world object: once per play frame,
+// after the squad's step and before the weapons.
 void WorldObjectsStep(Game& game);
 // A squad shot or the bomb hit record i: it falls apart in two halves (a
 // roaming bonus carrier leaves a power-up instead).
