@@ -400,7 +400,7 @@ void ShootingPass(Game& game) {
 }
 
 void CreatureRulesPass(Game& game) {
-  // 22: the stone mother drops stones and blows the squad away.
+  // The stone mother drops stones and blows the squad away.
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.objectInUse[i] != 1 || game.objects[i].type != 26) continue;
     const WorldObject& o = game.objects[i];
@@ -411,7 +411,7 @@ void CreatureRulesPass(Game& game) {
     }
     BlowAway(game, sx, sy);
   }
-  // 23: the shepherd hovers between 200 and 300 pixels from the leader.
+  // The shepherd hovers between 200 and 300 pixels from the leader.
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.lastActor < 0) break;
     if (game.objectInUse[i] != 1 || game.objects[i].type != 5) continue;
@@ -429,7 +429,7 @@ void CreatureRulesPass(Game& game) {
       o.vy -= Aimed(dy, dx, dy, kOne);
     }
   }
-  // 24: the shepherd lets swarmers loose at the squad.
+  // The shepherd lets swarmers loose at the squad.
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.objectInUse[i] != 1 || game.objects[i].type != 5) continue;
     const WorldObject& o = game.objects[i];
@@ -442,7 +442,7 @@ void CreatureRulesPass(Game& game) {
       SpawnMovingObject(game, o.x >> 16, o.y >> 16, 0, vx, vy);
     }
   }
-  // 25: the hollow tree spits knots and blows the squad away.
+  // The hollow tree spits knots and blows the squad away.
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.objectInUse[i] != 1 || game.objects[i].type != 21) continue;
     const WorldObject& o = game.objects[i];
@@ -456,7 +456,7 @@ void CreatureRulesPass(Game& game) {
     }
     BlowAway(game, sx, sy);
   }
-  // 26: spat knots vanish once they leave the view.
+  // Spat knots vanish once they leave the view.
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.objectInUse[i] != 1) continue;
     const WorldObject& o = game.objects[i];
@@ -465,7 +465,7 @@ void CreatureRulesPass(Game& game) {
       game.objectInUse[i] = 0;
     }
   }
-  // 27: a leaper standing still jumps at the squad.
+  // A leaper standing still jumps at the squad.
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.objectInUse[i] != 1 || game.objects[i].type != 3) continue;
     WorldObject& o = game.objects[i];
@@ -479,7 +479,7 @@ void CreatureRulesPass(Game& game) {
       o.vy = -7 * kOne;
     }
   }
-  // 28: leapers are deadly to touch.
+  // Leapers are deadly to touch.
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.objectInUse[i] != 1 || game.objects[i].type != 3) continue;
     const WorldObject& o = game.objects[i];
