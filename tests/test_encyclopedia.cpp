@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "display/frame_buffer.h"
@@ -19,6 +21,25 @@
 #include "support/files.h"
 
 namespace fs = std::filesystem;
+
+// Every allocation of this test program is counted, so that a frame's work
+// can be shown to allocate nothing.
+// GCC takes the malloc and free of these replacements for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+static long gAllocations = 0;
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -189,6 +210,17 @@ TEST_F(EncyclopediaTest, RightClickOrEscapeCloses) {
     Frame(400, 300, c.rightClick, c.escape);
     EXPECT_EQ(game->encyclopediaOpen != 0, c.open) << c.rightClick << c.escape;
   }
+}
+
+// Once a page has been read from the text file, the screen's frames
+// allocate nothing while the cursor stays on it.
+TEST_F(EncyclopediaTest, FramesAllocateNothingOnceThePageIsRead) {
+  game->discovered[9] = 1;
+  game->discovered[0] = 1;
+  Frame(160, 170);
+  const long before = gAllocations;
+  for (int i = 0; i < 50; ++i) Frame(160 + i % 3, 170);
+  EXPECT_EQ(gAllocations, before);
 }
 
 // Escape closes the book over an open dialog window; the window underneath

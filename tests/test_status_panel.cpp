@@ -4,13 +4,34 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "display/frame_buffer.h"
 #include "game/game.h"
 #include "game/status_panel.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
+
+// Every allocation of this test program is counted, so that a frame's work
+// can be shown to allocate nothing.
+// GCC takes the malloc and free of these replacements for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+static long gAllocations = 0;
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -68,6 +89,18 @@ TEST_F(StatusPanelTest, HeightMeterRollsItsWheelsWithTheCamera) {
           << "camera " << c.cameraY << " wheel " << k;
     }
   }
+}
+
+// Every frame of play draws the panel: it allocates nothing.
+TEST_F(StatusPanelTest, FramesAllocateNothing) {
+  game->heavyBall = 2000;
+  game->bombCountdown = 100;
+  game->mode = 2;
+  game->messageTimer = 200;
+  Frame();
+  const long before = gAllocations;
+  for (int i = 0; i < 50; ++i) Frame();
+  EXPECT_EQ(gAllocations, before);
 }
 
 class PowerUpTest : public StatusPanelTest {
