@@ -314,6 +314,28 @@ TEST_F(SaveGameTest, FailedWriteKeepsTheCurrentPair) {
   }
 }
 
+// A question asked once per run of the program (flag 3) is not asked again
+// after loading a save made before it was asked; every other flag takes the
+// saved value.
+TEST_F(SaveGameTest, RunWideDialogFlagsSurviveALoad) {
+  auto played = PlayedGame(0);
+  played->onceFlags[3] = 0;
+  played->onceFlags[4] = 0;
+  played->onceFlags[5] = 2;
+  played->onceFlags[6] = 3;
+  SaveGame(*played);
+  auto running = std::make_unique<Game>();
+  NewGame(*running, 1);
+  running->onceFlags[3] = 3;  // the first death's question was asked
+  running->onceFlags[4] = 1;
+  running->onceFlags[5] = 0;
+  LoadGame(*running);
+  EXPECT_EQ(running->onceFlags[3], 3);
+  EXPECT_EQ(running->onceFlags[4], 0);
+  EXPECT_EQ(running->onceFlags[5], 2);
+  EXPECT_EQ(running->onceFlags[6], 3);
+}
+
 // Words that index the game's tables or count frames are not taken on trust.
 TEST_F(SaveGameTest, DamagedWordsLoadInsideTheirRanges) {
   struct Case {

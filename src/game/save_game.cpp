@@ -9,6 +9,7 @@
 
 #include "datafiles/keyed_file.h"
 #include "game/game_map.h"
+#include "game/squad.h"
 #include "platform/platform.h"
 
 namespace {
@@ -111,7 +112,17 @@ void WalkSections(Game& game, Io& io) {
     }
   }
   for (int i = 0; i < 1000; ++i) StructWords(io, "EnemyH", game.objects[i], 64);
+  // A dialog flag the running program holds for the whole run (3) stays set
+  // through a load: a question asked once per run is not asked again because
+  // an older save did not know it yet.
+  int32_t before[kOnceFlagCount];
+  std::memcpy(before, game.onceFlags, sizeof before);
   Words(io, "MDialogPH", game.onceFlags, kOnceFlagCount);
+  if (Io::kLoading) {
+    for (int i = 0; i < kOnceFlagCount; ++i) {
+      if (before[i] == kOnceRun) game.onceFlags[i] = kOnceRun;
+    }
+  }
   WideEntries(io, "BallWeap", game.weaponOfKind, kActorCount, 9, 8, 1);
   for (int i = 0; i < 10; ++i) {
     if (i < kActorCount) {

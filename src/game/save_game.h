@@ -77,7 +77,8 @@ void LoadGame(Game& game);
 // as it was, when either file could not be written.
 bool SaveGameTo(Game& game, const SaveFiles& files);
 // Loads the current pair when both files exist, else the backups. A missing
-// record reads as zeros. Words that index the game's tables (the last actor,
+// record reads as zeros. Dialog flags the running program holds for the
+// whole run keep that value. Words that index the game's tables (the last actor,
 // the level, the vehicle object, the weapon of each kind, actor kinds, the
 // last segment of each tentacle creature) are brought into their ranges, and
 // the camera and the power-up timers into the ranges the game can reach, so
