@@ -54,7 +54,7 @@ void Words(Io& io, const char* key, int32_t* words, int count) {
     int32_t values[kKeyedValueCount] = {};
     std::memcpy(values, words + first, sizeof(int32_t) * n);
     io.Record(key, values);
-    if (Io::kLoading) std::memcpy(words + first, values, sizeof(int32_t) * n);
+    if constexpr (Io::kLoading) std::memcpy(words + first, values, sizeof(int32_t) * n);
   }
 }
 
@@ -66,7 +66,7 @@ void StructWords(Io& io, const char* key, T& record, int count) {
   static_assert(sizeof words == sizeof(T));
   std::memcpy(words, &record, sizeof words);
   Words(io, key, words, count);
-  if (Io::kLoading) std::memcpy(&record, words, sizeof words);
+  if constexpr (Io::kLoading) std::memcpy(&record, words, sizeof words);
 }
 
 // A table of one-word entries stored as entries of `width` words: the word
@@ -81,7 +81,7 @@ void WideEntries(Io& io, const char* key, int32_t* table, int tableSize, int ent
       if (first + k < tableSize) values[k * width] = table[first + k];
     }
     io.Record(key, values);
-    if (Io::kLoading) {
+    if constexpr (Io::kLoading) {
       for (int k = 0; k < perRecord; ++k) {
         if (first + k < tableSize) table[first + k] = values[k * width];
       }
@@ -105,7 +105,7 @@ void WalkSections(Game& game, Io& io) {
       values[k] = static_cast<int8_t>(game.objectInUse[first + k]);
     }
     io.Record("EnemyHP", values);
-    if (Io::kLoading) {
+    if constexpr (Io::kLoading) {
       for (int k = 0; k < kKeyedValueCount; ++k) {
         game.objectInUse[first + k] = static_cast<uint8_t>(values[k] & 255);
       }
@@ -118,7 +118,7 @@ void WalkSections(Game& game, Io& io) {
   int32_t before[kOnceFlagCount];
   std::memcpy(before, game.onceFlags, sizeof before);
   Words(io, "MDialogPH", game.onceFlags, kOnceFlagCount);
-  if (Io::kLoading) {
+  if constexpr (Io::kLoading) {
     for (int i = 0; i < kOnceFlagCount; ++i) {
       if (before[i] == kOnceRun) game.onceFlags[i] = kOnceRun;
     }
@@ -151,7 +151,7 @@ void WalkSections(Game& game, Io& io) {
       game.heavyBall, game.bouncy, game.passThrough, game.floaty, ProgressFlags(game),
   };
   io.Record("other_vars", second);
-  if (Io::kLoading) {
+  if constexpr (Io::kLoading) {
     game.cameraX = first[0];
     game.cameraY = first[1];
     game.inVehicle = first[2];
