@@ -454,7 +454,11 @@ bool SweepFrame(Game& game, int i, int weapon, int frame) {
   const int far = weapon == 5 ? 0 : 1;
   const int tipX = (xs[far] + xs[far + 2]) / 2, tipY = (ys[far] + ys[far + 2]) / 2;
   for (int k = 0; k < 2; ++k) {
-    AddMarker(game, tipX + Range(gRandom, -6, 6), tipY + Range(gRandom, -6, 6), 8, 0);
+    // One draw per statement: the order of draws inside one call's
+    // arguments would be the compiler's choice.
+    const int x = tipX + Range(gRandom, -6, 6);
+    const int y = tipY + Range(gRandom, -6, 6);
+    AddMarker(game, x, y, 8, 0);
   }
 
   const int side = game.actors[i].dirX < 0 ? -1 : 1;

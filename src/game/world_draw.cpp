@@ -9,6 +9,7 @@
 #include "display/frame_buffer.h"
 #include "game/game_map.h"
 #include "game/random_source.h"
+#include "game/world_objects.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
 #include "game/game_sound.h"
@@ -327,8 +328,12 @@ void ShatterTile(Game& game, int column, int row, int direction) {
   const int sx = kTileSize * column - game.cameraX;
   const int sy = kTileSize * row - game.cameraY;
   for (int k = 0; k < 2; ++k) {
-    AddDebris(game, sx + Range(gRandom, -8, 8), sy + Range(gRandom, -8, 8),
-              Range(gRandom, 0, 359), 100 + base, 0, 1, direction + Range(gRandom, -20, 20));
+    const int x = sx + Range(gRandom, -8, 8);
+    const int y = sy + Range(gRandom, -8, 8);
+    const int angle = Range(gRandom, 0, 359);
+    // Kept within 0 ... 359: outside it the shard would get no sideways kick.
+    const int spread = ((direction + Range(gRandom, -20, 20)) % 360 + 360) % 360;
+    AddDebris(game, x, y, angle, 100 + base, 0, 1, spread);
   }
 }
 
@@ -583,8 +588,11 @@ void StormStep(Game& game) {
         game.stormTone = 320;
         SetColourAdjust(gDisplay, game.stormTone, game.stormLight);
         if (game.stormTime % 3 == 0 && game.soundOn != 0) GameSoundOnce(22);
-        DrawLightningBolt(game, 400 + Range(gRandom, -300, 300), -10,
-                          180 + Range(gRandom, -30, 30));
+        // The x roll first, then the angle: one draw per statement, since the
+        // order inside one call's arguments would be the compiler's choice.
+        const int boltX = 400 + Range(gRandom, -300, 300);
+        const int boltAngle = 180 + Range(gRandom, -30, 30);
+        DrawLightningBolt(game, boltX, -10, boltAngle);
       }
       if (game.stormTime == 23 && game.inVehicle == 0) {
         ForEachViewCell(game, [&game](int c, int r, int, int) {
@@ -596,10 +604,10 @@ void StormStep(Game& game) {
         for (int i = 0; i < kObjectCount; ++i) {
           if (game.objectInUse[i] != 1) continue;
           const int type = game.objects[i].type;
-          if (!(type <= 3 || type == 5 || type == 9)) continue;
+          if (!((type >= 0 && type <= 3) || type == 5 || type == 9)) continue;
           const int sx = (game.objects[i].x >> 16) - game.cameraX;
           const int sy = (game.objects[i].y >> 16) - game.cameraY;
-          if (sx >= -49 && sx <= 849 && sy >= -49 && sy <= 649) game.objectInUse[i] = 3;
+          if (sx >= -49 && sx <= 849 && sy >= -49 && sy <= 649) BurstObject(game, i);
         }
       }
       if (game.stormTime > 26) {
