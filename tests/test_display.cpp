@@ -105,8 +105,8 @@ TEST(PresentPath, ChosenByResolutionAndWindowedFlag) {
       {800, 600, 0, kPathOriginal},      {640, 480, 0, kPathLowerOrMixed},
       {1024, 500, 0, kPathLowerOrMixed}, {500, 768, 0, kPathLowerOrMixed},
       {1024, 600, 0, kPathHigher},       {1024, 768, 0, kPathHigher},
-      {1600, 1200, 0, kPathHigher},      {1024, 768, -1, kPathHigher},
-      {800, 600, -1, kPathNone},         {640, 480, -1, kPathNone},
+      {1600, 1200, 0, kPathHigher},      {1024, 768, -1, kPathWindowed},
+      {800, 600, -1, kPathWindowed},     {640, 480, 1, kPathWindowed},
       {10000, 599, 0, kPathNone},        {100000, 100000, 0, kPathHigher},
   };
   for (const Case& c : cases) {
@@ -391,16 +391,17 @@ TEST_F(DeviceTest, ReleasedDeviceDrawsNothingAndReleaseTwiceIsHarmless) {
 }
 
 struct WindowedCase {
-  int x, y;         // resolution
+  int x, y;         // resolution in the settings
   int left, top;    // window origin (client area)
   bool presented;
+  int screenW = 0, screenH = 0;  // the desktop; 0: the resolution's size
 };
 
 class WindowedTest : public DeviceTest, public ::testing::WithParamInterface<WindowedCase> {};
 
 TEST_P(WindowedTest, CopiesIntoTheClientAreaOnlyWhenFullyOnScreen) {
   const WindowedCase c = GetParam();
-  open(c.x, c.y, -1);
+  open(c.x, c.y, -1, c.screenW > 0 ? c.screenW : c.x, c.screenH > 0 ? c.screenH : c.y);
   gShell.originX = c.left;
   gShell.originY = c.top;
   fillFrame(0x00336699u);
@@ -415,12 +416,18 @@ TEST_P(WindowedTest, CopiesIntoTheClientAreaOnlyWhenFullyOnScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Origins, WindowedTest,
                          ::testing::Values(WindowedCase{1024, 768, 112, 84, true},
-                                           WindowedCase{800, 600, 0, 0, false},
+                                           WindowedCase{800, 600, 0, 0, true},
                                            WindowedCase{1024, 768, -3, 84, false},
                                            WindowedCase{1024, 768, 112, -1, false},
                                            WindowedCase{1024, 768, 226, 84, false},
                                            WindowedCase{1024, 768, 225, 169, true},
-                                           WindowedCase{1024, 768, 225, 170, false}));
+                                           WindowedCase{1024, 768, 225, 170, false},
+                                           // The desktop decides, not the settings:
+                                           // a window on a larger desktop is drawn
+                                           // whatever resolution was written by hand.
+                                           WindowedCase{800, 600, 100, 80, true, 1920, 1200},
+                                           WindowedCase{1024, 768, 900, 80, true, 1920, 1200},
+                                           WindowedCase{1920, 1200, 300, 80, false, 1024, 768}));
 
 TEST_F(DeviceTest, DeviceStepsReportTheFailingStep) {
   struct Case {

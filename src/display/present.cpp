@@ -67,7 +67,11 @@ inline uint32_t average(uint32_t a, uint32_t b) {
 }  // namespace
 
 PresentPath choosePresentPath(int x, int y, int32_t windowed) {
-  if (x == 800 && y == 600 && windowed == 0) return kPathOriginal;
+  // A window always gets the frame copy, whatever resolution the settings
+  // name: at 800 x 600 or below no path would draw, and the window would
+  // stay black.
+  if (windowed != 0) return kPathWindowed;
+  if (x == 800 && y == 600) return kPathOriginal;
   if ((x < 800 || y < 600) && int64_t(x) * y <= kLargestScaledArea && windowed == 0) {
     return kPathLowerOrMixed;
   }
@@ -511,22 +515,30 @@ void ktscrHtoSCREEN(Display& d, PlatWindow* window) {
         presentLowerOrMixed(d, target, x, y);
         if (trace) logLine("ktscrHtoSCREEN lower_or_mixed_res pass");
         break;
+      case kPathWindowed: {
+        // Only a client area wholly on the desktop is drawn. The desktop is
+        // measured, not taken from the settings: a resolution written there
+        // by hand need not be the desktop's.
+        const int ox = gShell.originX;
+        const int oy = gShell.originY;
+        const int sw = platGetSystemMetrics(kSmCxScreen);
+        const int sh = platGetSystemMetrics(kSmCyScreen);
+        const bool offScreen = ox < 0 || sw <= ox + 798 || oy < 0 || sh <= oy + 598;
+        if (!offScreen) {
+          if (d.colourAdjust != 0) ApplyColourTable(d, 0);
+          if (trace) logLine("Start copying mem thru DC of GDI");
+          PlatDC* dc = platGetDC(window);
+          const PlatBitmapInfo info = {800, -600, 1, 32, 0, 1920000};
+          const int lines =
+              platStretchDIBits(dc, 0, 0, 800, 600, 0, 0, 800, 600, gFrameBuffer, &info);
+          if (trace) logLine("StretchDIBits num of copyed lines: ", lines);
+          platReleaseDC(window, dc);
+        }
+        if (trace) logLine("ktscrHtoSCREEN higher_res pass");
+        break;
+      }
       case kPathHigher:
-        if (windowed != 0) {
-          const int ox = gShell.originX;
-          const int oy = gShell.originY;
-          const bool offScreen = ox < 0 || x <= ox + 798 || oy < 0 || y <= oy + 598;
-          if (!offScreen) {
-            if (d.colourAdjust != 0) ApplyColourTable(d, 0);
-            if (trace) logLine("Start copying mem thru DC of GDI");
-            PlatDC* dc = platGetDC(window);
-            const PlatBitmapInfo info = {800, -600, 1, 32, 0, 1920000};
-            const int lines =
-                platStretchDIBits(dc, 0, 0, 800, 600, 0, 0, 800, 600, gFrameBuffer, &info);
-            if (trace) logLine("StretchDIBits num of copyed lines: ", lines);
-            platReleaseDC(window, dc);
-          }
-        } else if (d.smoothing != 0) {
+        if (d.smoothing != 0) {
           presentSmoothing(d, target, x, y);
         } else {
           presentHigherDirect(d, target, x, y);

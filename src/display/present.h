@@ -19,7 +19,8 @@ enum PresentPath : int {
   kPathNone,
   kPathOriginal,       // 800 x 600 full screen
   kPathLowerOrMixed,   // smaller in at least one direction, full screen
-  kPathHigher,         // larger, centred (full screen or windowed)
+  kPathHigher,         // larger, centred, full screen
+  kPathWindowed,       // the frame copied into the window's client area
 };
 PresentPath choosePresentPath(int resolutionX, int resolutionY, int32_t windowed);
 
