@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../tools/datagen/datagen.h"
 #include "../tools/datagen/gen_map.h"
@@ -66,70 +68,93 @@ TEST_F(DatagenFiles, SettingsReadBackWindowedDesktopNoLogSoundOn) {
   EXPECT_EQ(gKeyedFile.text1, "Write log   (0 or 1)");
 }
 
-// Lines the text box makes of a text at a given wrap width and advance, as
-// the box builds them (a word that would reach the width starts a new line;
-// a carriage return ends a line). Returns -1 when a single word is too wide,
-// since the box then stops drawing.
-int boxLines(const std::string& text, int width, int advance) {
-  int lines = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t len = 0;
-    for (;;) {
-      size_t end = start + len;
-      if (end >= text.size()) break;
-      size_t w = end;
-      while (w < text.size() && text[w] != ' ' && text[w] != '\r') ++w;
-      if (w < text.size()) ++w;  // the space or carriage return belongs to the word
-      size_t wordLen = w - end;
-      if (static_cast<int>((len + wordLen) * advance) >= width) break;
-      len += wordLen;
-      if (w >= text.size() || text[w - 1] == '\r') break;
-    }
-    if (len == 0) return -1;
-    start += len;
-    ++lines;
-  }
-  return lines;
-}
-
 TEST(DatagenTextBox, MatchesTheBoxRules) {
-  EXPECT_EQ(boxLines("abcd efgh ijkl", 100, 10), 2);
-  EXPECT_EQ(boxLines("ab\rcd", 1000, 10), 2);
-  EXPECT_EQ(boxLines("abcdefghijklmnop", 100, 10), -1);
+  struct Case {
+    std::string text;
+    int width;
+    std::vector<std::string> lines;
+    bool stopped;
+  } cases[] = {
+      // 10 characters would make 100, and the box wants less than its width
+      {"abcd efgh ijkl", 100, {"abcd ", "efgh ijkl"}, false},
+      {"ab\rcd", 1000, {"ab\r", "cd"}, false},  // a carriage return ends the line
+      {"\r\rab", 1000, {"\r", "\r", "ab"}, false},
+      {"abcdefghijklmnop", 100, {}, true},       // a word too wide draws nothing
+      {"ab abcdefghijklmnop", 100, {"ab "}, true},  // ... and nothing after it
+  };
+  for (const Case& c : cases) {
+    bool stopped = false;
+    EXPECT_EQ(BoxLines(c.text, c.width, 10, stopped), c.lines) << c.text;
+    EXPECT_EQ(stopped, c.stopped) << c.text;
+  }
 }
 
-// Where each group of texts is drawn: its record numbers, the box width and
-// the most lines that show there.
-struct TextPlace {
-  const char* what;
-  std::vector<int> records;
-  int width;
-  int maxLines;
-};
+const TextPlace& placeNamed(const std::string& what) {
+  for (const TextPlace& p : TextPlaces())
+    if (what == p.what) return p;
+  ADD_FAILURE() << "no place " << what;
+  return TextPlaces().front();
+}
 
-std::vector<TextPlace> textPlaces() {
-  std::vector<TextPlace> p;
-  p.push_back({"dialog window", {}, 380, 6});
-  for (int t : {200, 206, 213, 215, 217, 219, 221, 223, 226}) p.back().records.push_back(t);
-  for (int t = 227; t <= 293; t += 2) p.back().records.push_back(t);
-  p.back().records.push_back(301);
-  p.push_back({"message strip", {202, 204, 208, 210, 225}, 380, 6});
-  p.push_back({"dialog body", {}, 480, 5});
-  for (int t : {201, 207, 216, 218, 220, 222, 224}) p.back().records.push_back(t);
-  for (int t = 228; t <= 294; t += 2) p.back().records.push_back(t);
-  p.back().records.push_back(302);
-  p.push_back({"entry", {}, 480, 1});
-  for (int t : {100, 101, 102, 108, 109}) p.back().records.push_back(t);
-  for (int t = 113; t <= 147; ++t) p.back().records.push_back(t);
-  p.push_back({"book page", {29}, 280, 11});
-  for (int e = 0; e <= 14; ++e) p.back().records.push_back(40 + e);
-  for (int e = 21; e <= 26; ++e) p.back().records.push_back(40 + e);
-  for (int e = 37; e <= 46; ++e) p.back().records.push_back(40 + e);
-  p.push_back({"book intro", {30}, 795, 3});
-  p.push_back({"end screen", {300}, 495, 30});
-  p.push_back({"editor help", {4}, 370, 5});
-  return p;
+std::string linesOf(int count, int length) {
+  std::string t;
+  for (int i = 0; i < count; ++i) t += (i ? "|" : "") + std::string(length, 'A');
+  for (char& ch : t)
+    if (ch == '|') ch = '\r';
+  return t;
+}
+
+// Each place takes the longest text that shows whole there and refuses one
+// that runs into the frame around it, past its lines or out of its box.
+TEST(DatagenTextPlaces, RefuseWhatRunsOverThePlace) {
+  struct Case {
+    const char* place;
+    std::string text;
+    bool fits;
+  } cases[] = {
+      {"dialog body", std::string(52, 'A'), true},
+      {"dialog body", std::string(53, 'A'), false},  // inside the box, over the window's right bar
+      {"dialog body", "THE FIRST LINE\rTHE SECOND", false},  // the second runs into the separator
+      {"dialog body", linesOf(1, 30) + " " + std::string(30, 'B'), false},
+      {"dialog entry", std::string(52, 'A'), true},
+      {"dialog entry", std::string(53, 'A'), false},  // hovered, it moves onto the bar
+      {"dialog window", linesOf(6, 41), true},
+      {"dialog window", std::string(42, 'A'), true},
+      {"dialog window", linesOf(7, 10), false},       // six lines are typed, no more
+      {"dialog window", std::string(43, 'A'), false},  // the box stops at a word too wide
+      {"dialog window", "\r\rTHE NAME\rTHE WORDS", true},
+      {"dialog window", "ABC", false},                 // too short: the dialog is not shown
+      {"message strip", linesOf(6, 41), true},
+      {"message strip", linesOf(2, 42), false},        // over the strip's right bar
+      {"picture caption", linesOf(10, 41), true},
+      {"picture caption", linesOf(11, 10), false},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(TextFitsPlace(c.text, placeNamed(c.place), why), c.fits) << c.place << ": " << c.text << ": " << why;
+    EXPECT_EQ(why.empty(), c.fits) << c.place << ": " << c.text;
+  }
+}
+
+// The generator refuses a language file with a text that does not fit, and
+// writes it once the text does.
+TEST(DatagenTextPlaces, GeneratorRefusesATextThatRunsOver) {
+  const std::string dir = "placed";
+  makeDirs(dir);
+  mkdir((dir + "/texts").c_str(), 0755);
+  std::string ru, en;
+  ASSERT_TRUE(gen::readFile(kAssets + "/texts/ru.txt", ru));
+  ASSERT_TRUE(gen::readFile(kAssets + "/texts/en.txt", en));
+  ASSERT_TRUE(gen::writeFile(dir + "/texts/ru.txt", ru));
+  const size_t at = en.find("\n207 ");
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = en.find('\n', at + 1);
+  std::string broken = en;
+  broken.replace(at + 1, end - at - 1, "207 A DIALOG BODY THAT GOES ON FOR MORE THAN THE ONE LINE ABOVE THE BAR");
+  ASSERT_TRUE(gen::writeFile(dir + "/texts/en.txt", broken));
+  EXPECT_FALSE(WriteTexts(dir, dir));
+  ASSERT_TRUE(gen::writeFile(dir + "/texts/en.txt", en));
+  EXPECT_TRUE(WriteTexts(dir, dir));
 }
 
 TEST_F(DatagenFiles, EveryTextIsThereFitsItsMapAndItsPlace) {
@@ -138,23 +163,19 @@ TEST_F(DatagenFiles, EveryTextIsThereFitsItsMapAndItsPlace) {
     int map;
   } langs[] = {{"data/text1.txt", 1}, {"data/text2.txt", 3}};
   for (const Lang& l : langs) {
-    for (const TextPlace& place : textPlaces())
+    for (const TextPlace& place : TextPlaces())
       for (int n : place.records) {
         Lookup(gKeyedFile, n, l.file);
         ASSERT_EQ(gKeyedFile.number, n) << l.file << " lacks record " << n;
         const std::string t = gKeyedFile.text1;
         std::string why;
         EXPECT_TRUE(TextFitsMap(t, l.map, why)) << l.file << " " << n << ": " << why;
-        if (place.maxLines == 6) {  // a window text under 4 characters suppresses its dialog
-          EXPECT_GE(t.size(), 4u) << l.file << " " << n;
-        }
-        int lines = boxLines(t, place.width, 9);
-        EXPECT_GE(lines, 1) << l.file << " " << n << " has a word too wide for the " << place.what;
-        EXPECT_LE(lines, place.maxLines) << l.file << " " << n << " is too long for the " << place.what;
+        EXPECT_TRUE(TextFitsPlace(t, place, why)) << l.file << " " << n << ": " << why;
       }
     // the title line (second text of record 0) and the panel labels
     Lookup(gKeyedFile, 0, l.file);
-    EXPECT_EQ(boxLines(gKeyedFile.text2, 680, 9), 1) << l.file;
+    bool stopped = false;
+    EXPECT_EQ(BoxLines(gKeyedFile.text2, 680, 9, stopped).size(), 1u) << l.file;
     for (int n : {20, 21}) {
       Lookup(gKeyedFile, n, l.file);
       EXPECT_LE(gKeyedFile.text1.size(), 12u) << l.file << " label " << n;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gen_common.h"
+#include "text_places.h"
 
 // Where the editable sources live when --assets is not given: the assets/
 // folder of the repository this generator was built from.

@@ -146,6 +146,99 @@ bool ParseTextSource(const std::string& source, const std::string& name, std::ve
   return true;
 }
 
+std::vector<std::string> BoxLines(const std::string& text, int width, int advance, bool& stopped) {
+  std::vector<std::string> lines;
+  stopped = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t len = 0;
+    for (;;) {
+      const size_t from = start + len;
+      if (from >= text.size()) break;
+      size_t end = from;
+      while (end < text.size() && text[end] != ' ' && text[end] != '\r') ++end;
+      if (end < text.size()) ++end;  // the space or carriage return belongs to the word
+      if (static_cast<long>(len + end - from) * advance >= width) break;
+      len += end - from;
+      if (end >= text.size() || text[end - 1] == '\r') break;
+    }
+    if (len == 0) {
+      stopped = true;
+      break;
+    }
+    lines.push_back(text.substr(start, len));
+    start += len;
+  }
+  return lines;
+}
+
+// Both fonts are 11 pixels: (11 * 230) >> 8 and (11 * 220) >> 8 are 9.
+constexpr int kAdvance = 9;
+
+const std::vector<TextPlace>& TextPlaces() {
+  static const std::vector<TextPlace> places = [] {
+    std::vector<TextPlace> p;
+    // A dialog window's message: its box wraps at the window's width, and
+    // six lines of it are cut into the strips that type themselves in.
+    TextPlace window{"dialog window", {200, 206, 215, 217, 219, 221, 223}, 380, 6, 0, 4};
+    for (int t = 227; t <= 293; t += 2) window.records.push_back(t);
+    window.records.push_back(301);
+    // The body line sits just above the window's separator bar (y 340): a
+    // second line would run into it. Its glyphs start at x 220 and must end
+    // before the window's right bar at x 696.
+    TextPlace body{"dialog body", {201, 207, 216, 218, 220, 222, 224}, 480, 1, 52, 0};
+    for (int t = 228; t <= 294; t += 2) body.records.push_back(t);
+    body.records.push_back(302);
+    // An entry's box is one line high; hovered, it moves 5 pixels right and
+    // must still end before the right bar.
+    TextPlace entry{"dialog entry", {100, 101, 102, 108, 109}, 480, 1, 52, 0};
+    for (int t = 113; t <= 147; ++t) entry.records.push_back(t);
+    // The message strip: six lines from x 31 (28 for the lantern's); the
+    // strip's right bar is at x 403.
+    TextPlace strip{"message strip", {202, 204, 208, 210, 213, 225}, 380, 6, 41, 4};
+    // The caption inside the picture of the well, above its bottom bar.
+    TextPlace picture{"picture caption", {226}, 386, 10, 0, 4};
+    TextPlace page{"book page", {29}, 280, 11, 0, 0};
+    for (int e = 0; e <= 14; ++e) page.records.push_back(40 + e);
+    for (int e = 21; e <= 26; ++e) page.records.push_back(40 + e);
+    for (int e = 37; e <= 46; ++e) page.records.push_back(40 + e);
+    p = {window, body, entry, strip, picture, page,
+         {"book intro", {30}, 795, 3, 0, 0},
+         {"end screen", {300}, 495, 30, 0, 4},
+         {"editor help", {4}, 370, 5, 0, 0}};
+    return p;
+  }();
+  return places;
+}
+
+bool TextFitsPlace(const std::string& text, const TextPlace& place, std::string& why) {
+  const std::string where = std::string("the ") + place.what;
+  if (static_cast<int>(text.size()) < place.minLength) {
+    why = where + " shows no text shorter than " + std::to_string(place.minLength) + " characters";
+    return false;
+  }
+  bool stopped = false;
+  const std::vector<std::string> lines = BoxLines(text, place.width, kAdvance, stopped);
+  if (stopped) {
+    why = "a word is too wide for " + where + ", which stops there";
+    return false;
+  }
+  if (static_cast<int>(lines.size()) > place.maxLines) {
+    why = std::to_string(lines.size()) + " lines, " + where + " shows " + std::to_string(place.maxLines);
+    return false;
+  }
+  for (size_t i = 0; i < lines.size() && place.maxChars > 0; ++i) {
+    std::string shown = lines[i];
+    if (!shown.empty() && (shown.back() == ' ' || shown.back() == '\r')) shown.pop_back();
+    if (static_cast<int>(shown.size()) > place.maxChars) {
+      why = "line " + std::to_string(i + 1) + " has " + std::to_string(shown.size()) + " characters, " + where +
+            " shows " + std::to_string(place.maxChars);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Every record number some screen of the program reads.
 static std::vector<int> requiredTextNumbers() {
   std::vector<int> n = {0, 2, 3, 4, 20, 21, 29, 30};
@@ -173,6 +266,7 @@ static bool writeLanguage(const std::string& outDir, const std::string& src, con
   if (!ParseTextSource(raw, src, entries)) return false;
   std::set<int> have;
   std::vector<gen::Record> recs;
+  bool laidOut = true;
   for (TextEntry& e : entries) {
     if (cp866) {
       std::string a, b;
@@ -191,6 +285,15 @@ static bool writeLanguage(const std::string& outDir, const std::string& src, con
         return false;
       }
     }
+    // Every fault is reported, so one run shows all the texts to shorten.
+    for (const TextPlace& place : TextPlaces())
+      for (int n : place.records) {
+        std::string why;
+        if (n == e.number && !TextFitsPlace(e.text1, place, why)) {
+          std::fprintf(stderr, "datagen: %s record %d: %s\n", src.c_str(), e.number, why.c_str());
+          laidOut = false;
+        }
+      }
     gen::Record r;
     r.number = e.number;
     r.text1 = e.text1;
@@ -203,10 +306,13 @@ static bool writeLanguage(const std::string& outDir, const std::string& src, con
       std::fprintf(stderr, "datagen: %s lacks record %d\n", src.c_str(), n);
       return false;
     }
+  if (!laidOut) return false;
   return gen::writeKeyed(gen::join(outDir, target), recs);
 }
 
 bool WriteTexts(const std::string& outDir, const std::string& assets) {
-  return writeLanguage(outDir, gen::join(assets, "texts/ru.txt"), "data/text1.txt", 1, true) &&
-         writeLanguage(outDir, gen::join(assets, "texts/en.txt"), "data/text2.txt", 3, false);
+  // Both run, so one run reports the faults of both languages.
+  const bool ru = writeLanguage(outDir, gen::join(assets, "texts/ru.txt"), "data/text1.txt", 1, true);
+  const bool en = writeLanguage(outDir, gen::join(assets, "texts/en.txt"), "data/text2.txt", 3, false);
+  return ru && en;
 }
