@@ -147,6 +147,8 @@ bool BuildMap(const std::string& assets, GenMap& m, std::string& err) {
       return false;
     }
     lv.firstRow = atRow;
+    lv.firstCol = atCol;
+    lv.file = n;
     lv.lastRow = atRow + static_cast<int>(art.size()) - 1;
     for (size_t i = 0; i < art.size(); ++i)
       for (size_t j = 0; j < art[i].size(); ++j) {
@@ -194,6 +196,123 @@ static int levelOfRow(const GenMap& m, int row) {
   for (const GenLevel& l : m.levels)
     if (row >= l.firstRow && row <= l.lastRow) return l.number;
   return -1;
+}
+
+namespace {
+
+// The creatures that stand on the ground, as a new game places them and the
+// world step lands them: the marker tile, the object's position from the
+// marker cell's corner, how far below that position its feet are, and the
+// fall it gains each frame (16.16 pixels per frame, added after each move).
+// The big ones are thrown about by marked tiles.
+struct Stander {
+  int marker;
+  const char* name;
+  int dx, dy, foot, fall;
+  bool thrownByMarks;
+};
+constexpr Stander kStanders[] = {
+    {96, "sporehopper", 25, 25, 23, 0x8000, false},
+    {95, "leaper", 50, 50, 40, 0x20000, false},
+    {81, "fungus lord", 75, 75, 67, 0x10000, true},
+    {73, "stone mother", 56, 56, 80, 0x20000, true},
+};
+
+// A creature stops where its feet are less than 14 pixels above the top of a
+// solid tile (strictly) whose column reaches from 24 pixels left of it to 73
+// right of it. Returns that tile's row, or -1.
+int landingRow(const GenMap& m, int x, int feet) {
+  for (int c = 0; c < kMapCols; ++c) {
+    if (x < 50 * c - 24 || x > 50 * c + 73) continue;
+    for (int r = feet / 50; r <= feet / 50 + 1 && r < kMapRows; ++r)
+      if (r >= 0 && 50 * r - 14 < feet && feet < 50 * r && solidAt(m, c, r)) return r;
+  }
+  return -1;
+}
+
+std::string cellName(const GenMap& m, int c, int r) {
+  std::string s = "column " + std::to_string(c) + " row " + std::to_string(r);
+  for (const GenLevel& l : m.levels)
+    if (r >= l.firstRow && r <= l.lastRow) {
+      s += " (level " + std::to_string(l.number) + ", " + l.file + ": line " + std::to_string(r - l.firstRow) +
+           " character " + std::to_string(c - l.firstCol) + " of its map, from 0)";
+      break;
+    }
+  return s;
+}
+
+std::string rowsBelow(int n) { return n == 1 ? "the row below" : std::to_string(n) + " rows below"; }
+
+bool checkStander(const GenMap& m, const Stander& s, int c, int r, std::string& err) {
+  const int x = 50 * c + s.dx, y = 50 * r + s.dy;
+  const std::string who = std::string("the ") + s.name + " (marker " + std::to_string(s.marker) + ") at " +
+                          cellName(m, c, r);
+  // Where it must stand: the first tile top under its feet, in the columns
+  // its feet reach.
+  const int wantRow = (y + s.foot) / 50 + 1;
+  std::vector<int> cols;
+  for (int cc = 0; cc < kMapCols; ++cc)
+    if (x >= 50 * cc - 24 && x <= 50 * cc + 73) cols.push_back(cc);
+  std::string colText = "column " + std::to_string(cols.front());
+  if (cols.size() > 1) colText += " or " + std::to_string(cols.back());
+  const std::string need = "it needs solid ground " + rowsBelow(wantRow - r) + " its marker (row " +
+                           std::to_string(wantRow) + ", " + colText + ")" +
+                           (wantRow - r > 1 ? " with the rows between empty" : "");
+
+  // Fall as the world step moves it, frame by frame, until it lands or its
+  // feet have dropped past the depth of a landing.
+  int32_t pos = y * 65536, v = 0;
+  int ground = -1;
+  while ((pos >> 16) - y < 14) {
+    ground = landingRow(m, x, (pos >> 16) + s.foot);
+    if (ground >= 0) break;
+    pos += v;
+    v += s.fall;
+  }
+  if (ground < 0) {
+    err = who + " has no ground under its feet and falls: " + need;
+    return false;
+  }
+  // Nothing solid in the room it stands in, from its marker's row down.
+  for (int cc : cols)
+    for (int rr = r; rr < ground; ++rr)
+      if (solidAt(m, cc, rr)) {
+        err = who + " stands inside the solid tile at " + cellName(m, cc, rr) + ": " + need;
+        return false;
+      }
+  // The walls it cannot cross push it sideways from any height within the
+  // rows the world step looks at about the view.
+  for (int rr = std::max(1, r - 24); rr <= std::min(kMapRows - 2, r + 24); ++rr)
+    for (int cc = 0; cc < kMapCols; ++cc)
+      if (x >= 50 * cc - 24 && x <= 50 * cc + 74 && m.tile[cc + kMapCols * rr] == 220) {
+        err = who + " is pushed sideways by the creature wall at " + cellName(m, cc, rr) +
+              ": keep walls out of the columns it stands in";
+        return false;
+      }
+  // Marked tiles beside or above it throw the big creatures away at once.
+  if (s.thrownByMarks)
+    for (int rr = std::max(0, r - 24); rr <= std::min(kMapRows - 1, r + 24); ++rr)
+      for (int cc = 0; cc < kMapCols; ++cc) {
+        if ((m.attr[cc + kMapCols * rr] & 1) == 0) continue;
+        const int cx = 50 * cc, cy = 50 * rr;
+        const bool beside = cy - 15 < y && y < cy + 65 && cx - 74 < x && x < cx + 124;
+        const bool under = cx - 25 < x && x < cx + 75 && cy + 55 < y && y < cy + 95;
+        if (beside || under) {
+          err = who + " is thrown off at once by the marked tile at " + cellName(m, cc, rr);
+          return false;
+        }
+      }
+  return true;
+}
+
+}  // namespace
+
+bool CheckCreatures(const GenMap& m, std::string& err) {
+  for (int r = 0; r < kMapRows; ++r)
+    for (int c = 0; c < kMapCols; ++c)
+      for (const Stander& s : kStanders)
+        if (m.tile[c + kMapCols * r] == s.marker && !checkStander(m, s, c, r, err)) return false;
+  return true;
 }
 
 bool CheckMap(const GenMap& m, std::string& err) {
@@ -272,7 +391,7 @@ bool CheckMap(const GenMap& m, std::string& err) {
       err = "marker " + std::to_string(t) + " appears nowhere";
       return false;
     }
-  return true;
+  return CheckCreatures(m, err);
 }
 
 std::string FormatMap(const GenMap& m) {
