@@ -253,6 +253,10 @@ bool checkStander(const GenMap& m, const Stander& s, int c, int r, std::string& 
   std::vector<int> cols;
   for (int cc = 0; cc < kMapCols; ++cc)
     if (x >= 50 * cc - 24 && x <= 50 * cc + 73) cols.push_back(cc);
+  if (cols.empty()) {  // on the right border: no column of the map under it
+    err = who + " stands past the map's last column";
+    return false;
+  }
   std::string colText = "column " + std::to_string(cols.front());
   if (cols.size() > 1) colText += " or " + std::to_string(cols.back());
   const std::string need = "it needs solid ground " + rowsBelow(wantRow - r) + " its marker (row " +
