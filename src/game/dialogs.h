@@ -38,8 +38,10 @@ void DialogFont(const Game& game, int& fontSlot, int& charMap);
 void LoadDialogText(const Game& game, int textNumber, char (&to)[kTextLength]);
 
 // The face of the talking head: now and then it changes between open,
-// half-shut and shut eyes (pictures 264 ... 266); otherwise it stays.
-void BlinkStep(Game& game);
+// half-shut and shut eyes (pictures 264 ... 266); otherwise it stays. Any
+// other value starts over at 264.
+void BlinkPicture(int32_t& picture);
+void BlinkStep(Game& game);  // the dialog's face
 
 // EndScreen(game), the closing page, is declared with the frame driver's
 // operations in game_flow.h.

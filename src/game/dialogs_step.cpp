@@ -124,16 +124,18 @@ void DrawEntries(Game& game, int mouseX, int mouseY) {
 
 }  // namespace
 
-void BlinkStep(Game& game) {
+void BlinkPicture(int32_t& picture) {
   if (Range(gRandom, 0, 100) > 80 && Range(gRandom, 0, 100) > 80) {
-    game.blinkPicture = 264;
+    picture = 264;
     if (Range(gRandom, 0, 100) > 60) {
-      game.blinkPicture = 265;
-      if (Range(gRandom, 0, 100) > 60) game.blinkPicture = 266;
+      picture = 265;
+      if (Range(gRandom, 0, 100) > 60) picture = 266;
     }
   }
-  if (game.blinkPicture < 264 || game.blinkPicture > 266) game.blinkPicture = 264;
+  if (picture < 264 || picture > 266) picture = 264;
 }
+
+void BlinkStep(Game& game) { BlinkPicture(game.blinkPicture); }
 
 void DialogStep(Game& game, int mouseX, int mouseY, int leftClick, int escape) {
   ReseedFromClock(gRandom);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "datafiles/keyed_file.h"
+#include "game/dialogs.h"
 #include "game/random_source.h"
 #include "game/world_draw.h"
 #include "pictures/draw.h"
@@ -292,14 +293,7 @@ void EncyclopediaFrame(Game& game, int mouseX, int mouseY, int rightClick, int e
 
   // The portrait blinks now and then; its mirrored picture stands in the
   // bottom-right corner.
-  if (Range(gRandom, 0, 100) > 80 && Range(gRandom, 0, 100) > 80) {
-    game.portraitPicture = 264;
-    if (Range(gRandom, 0, 100) > 60) {
-      game.portraitPicture = 265;
-      if (Range(gRandom, 0, 100) > 60) game.portraitPicture = 266;
-    }
-  }
-  if (game.portraitPicture < 264 || game.portraitPicture > 266) game.portraitPicture = 264;
+  BlinkPicture(game.portraitPicture);
   draw(gBank, game.portraitPicture + 3, 799 - width(gBank, game.portraitPicture),
        599 - height(gBank, game.portraitPicture));
 
