@@ -13,13 +13,12 @@
 #include "game/harpoon.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
+#include "support/pictures.h"
 
 namespace {
 
 constexpr int32_t kOne = 65536;
 constexpr uint32_t kHookColour = 0xFF00FF00u;
-
-uint32_t Frame(int x, int y) { return gFrameBuffer[y * kFrameWidth + x]; }
 
 int CountColour(uint32_t colour) {
   int n = 0;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 
 #include "display/display.h"
 #include "display/frame_buffer.h"
@@ -19,17 +18,7 @@
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
 #include "shell/settings.h"
-
-// Every allocation of this test program is counted, so that a frame's work
-// can be shown to allocate nothing.
-static long gAllocations = 0;
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "pictures/picture_file.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
+#include "support/generated_game.h"
+#include "support/pictures.h"
 
 namespace {
-
-uint32_t Frame(int x, int y) { return gFrameBuffer[y * kFrameWidth + x]; }
 
 // No squad, no creatures, tile 9 solid and tile 8 not, the camera at
 // (1000, 1000), so a world position (1000 + x, 1000 + y) is on the screen
@@ -441,17 +441,8 @@ TEST_F(TentacleTest, DamagedRecordsAreHeldToTheTables) {
 // last frame is written to the scratch folder ("tentacle_on_map.bmp") for a
 // person to look at.
 TEST(TentaclesOnGeneratedData, TheMapsCreaturesReachAndKill) {
-  namespace fs = std::filesystem;
-  const fs::path runtime = RU_RUNTIME_DIR;
-  if (!fs::exists(runtime / "data" / "level.txt")) GTEST_SKIP() << "no generated data set";
-  const fs::path here = fs::current_path();
-  fs::current_path(runtime);
-  ktscrHini(gDisplay);
-  EngineStartup();
-  auto game = std::make_unique<Game>();
-  loadResources(*game);
-  NewGame(*game, 1);
-  fs::current_path(here);
+  if (!HaveGeneratedLevel()) GTEST_SKIP() << "no generated data set";
+  auto game = GeneratedGame();
   game->mode = 0;
   game->onceFlags[13] = 3;
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 
 #include "display/display.h"
 #include "display/frame_buffer.h"
@@ -21,28 +20,11 @@
 #include "pictures/picture_file.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
-
-// Every allocation of this test program is counted, so that the weapons'
-// frames can be shown to allocate nothing.
-static long gAllocations = 0;
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// Kept out of line: inlined into a delete, the compiler would see malloc's
-// memory handed to free from what it takes for the built-in operator new.
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
+#include "support/generated_game.h"
+#include "support/pictures.h"
 
 namespace {
-
-// A picture of one opaque colour.
-void Solid(int slot, int w, int h, uint32_t colour) {
-  createBlank(gBank, slot, w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) setPixel(gBank, slot, x, y, colour);
-}
 
 int Abs(int v) { return v < 0 ? -v : v; }
 
@@ -761,17 +743,8 @@ void WriteFrame(const char* name) {
 // tile ahead; a lightning burst strikes what stands ahead. Frames of each are
 // written ("weapons_gun.bmp", "weapons_sweep.bmp", "weapons_lightning_N.bmp").
 TEST(WeaponsOnGeneratedData, GunSweepAndLightningInThePlayFrame) {
-  namespace fs = std::filesystem;
-  const fs::path runtime = RU_RUNTIME_DIR;
-  if (!fs::exists(runtime / "data" / "level.txt")) GTEST_SKIP() << "no generated data set";
-  const fs::path here = fs::current_path();
-  fs::current_path(runtime);
-  ktscrHini(gDisplay);
-  EngineStartup();
-  auto game = std::make_unique<Game>();
-  loadResources(*game);
-  NewGame(*game, 1);
-  fs::current_path(here);
+  if (!HaveGeneratedLevel()) GTEST_SKIP() << "no generated data set";
+  auto game = GeneratedGame();
   // The opening menu is closed at once.
   UpdateFrame(*game, 400, 300, 0, 0, 0, 0);
   game->mode = 0;

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "display/display.h"
 #include "display/frame_buffer.h"
@@ -15,28 +14,10 @@
 #include "game/world_draw.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
-
-// Every allocation of this test program is counted, so that a frame's work
-// can be shown to allocate nothing.
-static long gAllocations = 0;
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
+#include "support/pictures.h"
 
 namespace {
-
-uint32_t Frame(int x, int y) { return gFrameBuffer[y * kFrameWidth + x]; }
-
-// A picture of one opaque colour.
-void Solid(int slot, int w, int h, uint32_t colour) {
-  createBlank(gBank, slot, w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) setPixel(gBank, slot, x, y, colour);
-}
 
 class WorldTest : public ::testing::Test {
  protected:

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <algorithm>
 #include <set>
 
@@ -25,27 +24,13 @@
 #include "pictures/picture_file.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
-
-// Every allocation of this test program is counted, so that a step can be
-// shown to allocate nothing.
-static long gAllocations = 0;
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
+#include "support/generated_game.h"
+#include "support/pictures.h"
 
 namespace {
 
 constexpr int kOne = 65536;
-
-void Solid(int slot, int w, int h, uint32_t colour) {
-  createBlank(gBank, slot, w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) setPixel(gBank, slot, x, y, colour);
-}
 
 int CountType(const Game& game, int type, int use = 1) {
   int n = 0;
@@ -837,17 +822,8 @@ TEST_F(ObjectsTest, TheStepSurvivesAnyRecordContentsAndAllocatesNothing) {
 // the game makes) is drawn where it stands. A frame per type is written to
 // the scratch folder ("objects_type_T.bmp") for a person to look at.
 TEST(ObjectsOnGeneratedData, EveryTypeIsDrawnWhereItStands) {
-  namespace fs = std::filesystem;
-  const fs::path runtime = RU_RUNTIME_DIR;
-  if (!fs::exists(runtime / "data" / "level.txt")) GTEST_SKIP() << "no generated data set";
-  const fs::path here = fs::current_path();
-  fs::current_path(runtime);
-  ktscrHini(gDisplay);
-  EngineStartup();
-  auto game = std::make_unique<Game>();
-  loadResources(*game);
-  NewGame(*game, 1);
-  fs::current_path(here);
+  if (!HaveGeneratedLevel()) GTEST_SKIP() << "no generated data set";
+  auto game = GeneratedGame();
   // The game makes these itself; put one of each beside the marker-made ones.
   const int made[] = {0, 1, 3, 17};
   for (int type : made) CreateObject(*game, 5000, 100 + 400 * type, type);
