@@ -8,12 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "../tools/runner/runner_script.h"
 #include "display/display.h"
 #include "display/frame_buffer.h"
 #include "game/dialogs.h"
@@ -24,29 +22,12 @@
 #include "pictures/picture_bank.h"
 #include "platform/headless/headless.h"
 #include "sound/sound_bank.h"
+#include "support/alloc_counter.h"
 #include "support/files.h"
+#include "support/pictures.h"
+#include "support/runtime_folder.h"
 
 namespace fs = std::filesystem;
-
-// Every allocation of this test program is counted, so that the frames of a
-// dialog and of the end screen can be shown to allocate nothing.
-// (g++ sees the pair's malloc and free inlined into callers of new and
-// delete and takes them for a mismatch.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static long gAllocations = 0;
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -83,15 +64,6 @@ void WriteTexts() {
     writeFile(file, s);
   }
 }
-
-// A picture whose pixels are all one colour.
-void Solid(int slot, int w, int h, uint32_t colour) {
-  createBlank(gBank, slot, w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) setPixel(gBank, slot, x, y, colour);
-}
-
-uint32_t Frame(int x, int y) { return gFrameBuffer[y * kFrameWidth + x]; }
 
 class DialogTest : public ::testing::Test {
  protected:
@@ -692,17 +664,8 @@ void Observe(int ticks, void*) {
 }
 
 TEST(DialogProgram, PauseMenuStripAndEndScreen) {
-  const fs::path data = fs::path(RU_RUNTIME_DIR) / "data";
-  if (!fs::exists(data / "text1.txt")) GTEST_SKIP() << "no generated data";
-  const fs::path dir = fs::current_path() / "rt_program";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "ini");
-  writeFile((dir / "ini" / "main.ini").string(),
-            "0,Resolution (x and y), ,0,0,0,0,0,0,0,0,0,0\n"
-            "5,Window flag (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
-            "13,Sound flag (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
-            "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
-  fs::create_directory_symlink(data, dir / "data");
+  if (!fs::exists(GeneratedData() / "text1.txt")) GTEST_SKIP() << "no generated data";
+  const fs::path dir = MakeRuntimeFolder("program", {.sound = 1}, DataLink::kFolder);
 
   RunnerPlan plan;
   plan.ticks = 100;
@@ -720,10 +683,7 @@ TEST(DialogProgram, PauseMenuStripAndEndScreen) {
   plan.shots.push_back({95, (dir / "end.bmp").string()});
   plan.observe = Observe;
 
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  const int result = runRunnerPlan(plan);
-  fs::current_path(back);
+  const int result = RunProgramIn(dir, plan);
   EXPECT_EQ(result, 0);
 
   EXPECT_EQ(gSeen.pauseDialog, 36);

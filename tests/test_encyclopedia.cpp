@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "display/frame_buffer.h"
@@ -18,38 +17,13 @@
 #include "game/random_source.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
+#include "support/alloc_counter.h"
 #include "support/files.h"
+#include "support/pictures.h"
 
 namespace fs = std::filesystem;
 
-// Every allocation of this test program is counted, so that a frame's work
-// can be shown to allocate nothing.
-// GCC takes the malloc and free of these replacements for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static long gAllocations = 0;
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace {
-
-uint32_t Rgb(int x, int y) { return gFrameBuffer[y * kFrameWidth + x] & 0xFFFFFFu; }
-
-void Solid(int slot, int w, int h, uint32_t colour) {
-  createBlank(gBank, slot, w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) setPixel(gBank, slot, x, y, colour);
-}
 
 constexpr uint32_t kBackground = 0xFF808080u;
 constexpr uint32_t kTileFrame = 0xFF0000C0u;
@@ -60,10 +34,7 @@ constexpr uint32_t kPortrait = 0xFFC0C000u;
 class EncyclopediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string dir = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir + "/data");
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(EnterTestFolder());
     writeFile("data/text1.txt",
               "29,NOT MET, ,0,0,0,0,0,0,0,0,0,0\n"
               "30,THE BOOK, ,0,0,0,0,0,0,0,0,0,0\n"
@@ -238,8 +209,8 @@ TEST_F(EncyclopediaTest, EscapeClosesTheBookButNotTheWindowUnderIt) {
 // The real program on the generated data: the book opened during play with a
 // few entries met, a page pointed at, then closed by a right click. Frames
 // are written for a person to look at.
-#include "../tools/runner/runner_script.h"
 #include "game/game_flow.h"
+#include "support/runtime_folder.h"
 
 namespace {
 
@@ -265,17 +236,8 @@ void Observe(int ticks, void*) {
 }
 
 TEST(EncyclopediaProgram, OpenPointAndClose) {
-  const fs::path data = fs::path(RU_RUNTIME_DIR) / "data";
-  if (!fs::exists(data / "text2.txt")) GTEST_SKIP() << "no generated data";
-  const fs::path dir = fs::current_path() / "rt_book";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "ini");
-  writeFile((dir / "ini" / "main.ini").string(),
-            "0,Resolution (x and y), ,0,0,0,0,0,0,0,0,0,0\n"
-            "5,Window flag (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
-            "13,Sound flag (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
-            "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
-  fs::create_directory_symlink(data, dir / "data");
+  if (!fs::exists(GeneratedData() / "text2.txt")) GTEST_SKIP() << "no generated data";
+  const fs::path dir = MakeRuntimeFolder("book", {}, DataLink::kFolder);
 
   RunnerPlan plan;
   plan.ticks = 52;
@@ -288,10 +250,7 @@ TEST(EncyclopediaProgram, OpenPointAndClose) {
   plan.shots.push_back({40, (dir / "book_page.bmp").string()});
   plan.observe = Observe;
 
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  const int result = runRunnerPlan(plan);
-  fs::current_path(back);
+  const int result = RunProgramIn(dir, plan);
   EXPECT_EQ(result, 0);
   EXPECT_NE(gSeen.openAfterPointing, 0);
   EXPECT_EQ(gSeen.page, 49);

@@ -4,54 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "../tools/runner/runner_script.h"
 #include "game/game.h"
 #include "game/game_flow.h"
 #include "game/game_map.h"
 #include "game/map_editor.h"
 #include "shell/input_state.h"
+#include "support/files.h"
+#include "support/runtime_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A runtime folder of the test's own: settings, and the generated data linked
-// entry by entry so that the map the editor saves stays here.
-fs::path MakeRuntime(const std::string& name) {
-  const fs::path dir = fs::current_path() / ("rt_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir / "ini");
-  fs::create_directories(dir / "data");
-  std::ofstream ini(dir / "ini" / "main.ini");
-  ini << "0,Resolution (x and y), ,800,600,0,0,0,0,0,0,0,0\n"
-      << "5,Window flag (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
-      << "6,Write log   (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
-      << "13,Sound flag (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
-      << "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n";
-  const fs::path data = fs::path(RU_RUNTIME_DIR) / "data";
-  if (fs::exists(data)) {
-    for (const auto& entry : fs::directory_iterator(data)) {
-      const fs::path target = dir / "data" / entry.path().filename();
-      if (entry.path().filename() == "level.txt") {
-        fs::copy_file(entry.path(), target);
-      } else {
-        fs::create_symlink(entry.path(), target);
-      }
-    }
-  }
-  return dir;
-}
 
 ScriptEvent Key(int tick, uint32_t vk, bool down) { return {tick, kEvKey, int(vk), down ? 1 : 0}; }
 ScriptEvent Move(int tick, int x, int y) { return {tick, kEvMove, x, y}; }
@@ -79,7 +45,11 @@ void Observe(int ticks, void*) {
 }
 
 TEST(GameEditor, HiddenSequencePaintSaveAndReload) {
-  const fs::path dir = MakeRuntime("editor");
+  // The generated data linked entry by entry, so that the map the editor saves
+  // stays here.
+  const fs::path dir = MakeRuntimeFolder(
+      "editor", {.resolutionX = 800, .resolutionY = 600, .window = 0, .writeLog = 0},
+      DataLink::kEntriesCopyingLevel);
   RunnerPlan plan;
   plan.ticks = 40;
   // Title after loading; right, left, right, left opens the editor.
@@ -108,10 +78,7 @@ TEST(GameEditor, HiddenSequencePaintSaveAndReload) {
   plan.shots.push_back({33, (dir / "editor.bmp").string()});
   plan.observe = Observe;
 
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  const int result = runRunnerPlan(plan);
-  fs::current_path(back);
+  const int result = RunProgramIn(dir, plan);
   EXPECT_EQ(result, 0);
 
   EXPECT_EQ(gSeen.brushAfterPick, 14);
@@ -120,7 +87,7 @@ TEST(GameEditor, HiddenSequencePaintSaveAndReload) {
   EXPECT_EQ(gSeen.tileAfterReload, 14);
 
   // The saved file holds the painted cell in its record.
-  const std::string text = ReadFile(dir / "data" / "level.txt");
+  const std::string text = readFile((dir / "data" / "level.txt").string());
   const int record = 20 * gSeen.row + gSeen.column / 10 + 1;
   std::istringstream lines(text);
   std::string line, found;
@@ -142,7 +109,7 @@ TEST(GameEditor, GeneratedMapRoundTripIsByteIdentical) {
   Game& game = TheGame();
   LoadMap(game, level.string().c_str());
   ASSERT_TRUE(SaveMap(game, "roundtrip.txt"));
-  EXPECT_EQ(ReadFile("roundtrip.txt"), ReadFile(level));
+  EXPECT_EQ(readFile("roundtrip.txt"), readFile(level.string()));
 }
 
 }  // namespace

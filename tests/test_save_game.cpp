@@ -146,10 +146,7 @@ std::vector<std::string> Fields(const std::string& line) {
 class SaveGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string dir = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir + "/data");
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(EnterTestFolder());
     const fs::path level = fs::path(RU_RUNTIME_DIR) / "data" / "level.txt";
     if (fs::exists(level)) fs::copy_file(level, "data/level.txt");
     Seed(gRandom, 4242.0L);
@@ -395,8 +392,8 @@ TEST_F(SaveGameTest, DamagedWordsLoadInsideTheirRanges) {
 
 // The real program on the generated data: a game played for a while with the
 // mouse, saved in the middle of play, and loaded over a new game.
-#include "../tools/runner/runner_script.h"
 #include "game/game_flow.h"
+#include "support/runtime_folder.h"
 
 namespace {
 
@@ -415,22 +412,9 @@ void SaveDuringPlay(int ticks, void*) {
 }
 
 TEST(SaveGameProgram, PlayedGameRoundTrips) {
-  const fs::path data = fs::path(RU_RUNTIME_DIR) / "data";
-  if (!fs::exists(data / "level.txt")) GTEST_SKIP() << "no generated data";
+  if (!fs::exists(GeneratedData() / "level.txt")) GTEST_SKIP() << "no generated data";
   // A data folder of its own, so that the saves stay here.
-  const fs::path dir = fs::current_path() / "rt_played";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "ini");
-  fs::create_directories(dir / "data");
-  for (const auto& entry : fs::directory_iterator(data)) {
-    if (entry.path().extension() == ".sav") continue;
-    fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
-  }
-  writeFile((dir / "ini" / "main.ini").string(),
-            "0,Resolution (x and y), ,0,0,0,0,0,0,0,0,0,0\n"
-            "5,Window flag (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
-            "13,Sound flag (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
-            "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
+  const fs::path dir = MakeRuntimeFolder("played", {}, DataLink::kEntriesNoSaves);
 
   RunnerPlan plan;
   plan.ticks = 72;
@@ -440,10 +424,7 @@ TEST(SaveGameProgram, PlayedGameRoundTrips) {
     plan.events.push_back({t, kEvMove, 400 + (t % 8) * 40 - 120, 300 - (t % 6) * 30});
   }
   plan.observe = SaveDuringPlay;
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  const int result = runRunnerPlan(plan);
-  fs::current_path(back);
+  const int result = RunProgramIn(dir, plan);
   EXPECT_EQ(result, 0);
   ASSERT_TRUE(gPlayed && gLoaded);
   int live = 0;

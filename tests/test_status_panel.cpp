@@ -6,42 +6,16 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "display/frame_buffer.h"
 #include "game/game.h"
 #include "game/status_panel.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
-
-// Every allocation of this test program is counted, so that a frame's work
-// can be shown to allocate nothing.
-// GCC takes the malloc and free of these replacements for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static long gAllocations = 0;
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "support/alloc_counter.h"
+#include "support/pictures.h"
 
 namespace {
-
-uint32_t Rgb(int x, int y) { return gFrameBuffer[y * kFrameWidth + x] & 0xFFFFFFu; }
-
-void Solid(int slot, int w, int h, uint32_t colour) {
-  createBlank(gBank, slot, w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) setPixel(gBank, slot, x, y, colour);
-}
 
 // A distinct opaque colour for each picture slot.
 uint32_t ColourOf(int slot) { return 0xFF000000u | static_cast<uint32_t>(slot * 2654435761u >> 8); }
@@ -270,9 +244,8 @@ TEST_F(StatusPanelTest, WeaponPanelShowsTheLeadersWeaponAndSlides) {
 // and the gun is carried; the panel is written for a person to look at.
 #include <filesystem>
 
-#include "../tools/runner/runner_script.h"
 #include "game/game_flow.h"
-#include "support/files.h"
+#include "support/runtime_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -302,17 +275,8 @@ void Observe(int ticks, void*) {
 }
 
 TEST(StatusPanelProgram, PowerUpsAndGunDuringPlay) {
-  const fs::path data = fs::path(RU_RUNTIME_DIR) / "data";
-  if (!fs::exists(data / "text2.txt")) GTEST_SKIP() << "no generated data";
-  const fs::path dir = fs::current_path() / "rt_panel";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "ini");
-  writeFile((dir / "ini" / "main.ini").string(),
-            "0,Resolution (x and y), ,0,0,0,0,0,0,0,0,0,0\n"
-            "5,Window flag (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
-            "13,Sound flag (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
-            "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
-  fs::create_directory_symlink(data, dir / "data");
+  if (!fs::exists(GeneratedData() / "text2.txt")) GTEST_SKIP() << "no generated data";
+  const fs::path dir = MakeRuntimeFolder("panel", {}, DataLink::kFolder);
 
   RunnerPlan plan;
   plan.ticks = 42;
@@ -321,10 +285,7 @@ TEST(StatusPanelProgram, PowerUpsAndGunDuringPlay) {
   plan.shots.push_back({40, (dir / "panel.bmp").string()});
   plan.observe = Observe;
 
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  const int result = runRunnerPlan(plan);
-  fs::current_path(back);
+  const int result = RunProgramIn(dir, plan);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(gSeen.panelState, 1);
   EXPECT_EQ(gSeen.panelStep, 0);
