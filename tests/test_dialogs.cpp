@@ -24,6 +24,7 @@
 #include "sound/sound_bank.h"
 #include "support/alloc_counter.h"
 #include "support/files.h"
+#include "support/game_setup.h"
 #include "support/pictures.h"
 #include "support/runtime_folder.h"
 
@@ -69,9 +70,7 @@ class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     headlessReset();
-    ktscrHini(gDisplay);
-    initPictureBank(gBank);
-    clearScreen(0);
+    FreshScreen(777.0L);
     // The work pictures the loading makes, at their sizes.
     createBlank(gBank, 13, 1600, 2400);
     createBlank(gBank, 17, 800, 600);
@@ -79,7 +78,6 @@ class DialogTest : public ::testing::Test {
     for (int s = 120; s <= 127; ++s) createBlank(gBank, s, 500, s == 126 ? 30 : 13);
     createBlank(gBank, 138, 406, 170);
     createBlank(gBank, 139, 406, 170);
-    Seed(gRandom, 777.0L);
     WriteTexts();
     for (const char* f : {"data/sav_l.sav", "data/sav_d.sav", "data/sav_lo.sav", "data/sav_do.sav"})
       fs::remove(f);

@@ -19,6 +19,7 @@
 #include "pictures/picture_bank.h"
 #include "shell/settings.h"
 #include "support/alloc_counter.h"
+#include "support/game_setup.h"
 
 namespace {
 
@@ -31,17 +32,11 @@ class SquadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories("data");
-    ktscrHini(gDisplay);
-    initPictureBank(gBank);
-    clearScreen(0);
-    Seed(gRandom, 777.0L);
+    FreshScreen(777.0L);
     gSettings.resolutionX = 800;
     gSettings.resolutionY = 600;
-    game = std::make_unique<Game>();
-    ClearMap(*game);
+    game = EmptyMapGame();
     game->tileKinds[kSolid].solid = 1;
-    game->cameraX = 1000;
-    game->cameraY = 1000;
     game->lastActor = -1;
     game->protection = 0;
     game->onceFlags[0] = kOnceRestart;  // the options menu has been shown

@@ -21,6 +21,7 @@
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "support/alloc_counter.h"
+#include "support/game_setup.h"
 #include "support/generated_game.h"
 #include "support/pictures.h"
 
@@ -33,10 +34,7 @@ constexpr int kCameraX = 1000, kCameraY = 1000;
 class WeaponsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ktscrHini(gDisplay);
-    initPictureBank(gBank);
-    clearScreen(0);
-    Seed(gRandom, 4242.0L);
+    FreshScreen(4242.0L);
     Solid(252, 30, 10, 0xFF808080u);  // gun
     Solid(296, 8, 8, 0xFFFFFF80u);    // squad shot
     Solid(255, 16, 8, 0xFFFF4040u);   // enemy shot, two frames
@@ -44,8 +42,7 @@ class WeaponsTest : public ::testing::Test {
     Solid(250, 60, 12, 0xFFC0C0FFu);  // weapon 1
     Solid(254, 60, 12, 0xFFC0FFC0u);  // weapon 3
     Solid(260, 40, 20, 0xFFFFC0C0u);  // weapon 5
-    game = std::make_unique<Game>();
-    ClearMap(*game);
+    game = EmptyMapGame();
     game->cameraX = kCameraX;
     game->cameraY = kCameraY;
     game->weaponOwned[0] = 1;

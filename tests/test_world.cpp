@@ -15,6 +15,7 @@
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
 #include "support/alloc_counter.h"
+#include "support/game_setup.h"
 #include "support/pictures.h"
 
 namespace {
@@ -22,14 +23,8 @@ namespace {
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ktscrHini(gDisplay);  // the frame and the colour table the storm sets
-    initPictureBank(gBank);
-    clearScreen(0);
-    Seed(gRandom, 777.0L);
-    game = std::make_unique<Game>();
-    ClearMap(*game);
-    game->cameraX = 1000;
-    game->cameraY = 1000;
+    FreshScreen(777.0L);  // the frame and the colour table the storm sets
+    game = EmptyMapGame();
   }
   void Put(int c, int r, int t) { game->tiles[MapIndex(c, r)] = static_cast<uint8_t>(t); }
   int ActiveDebris() const {

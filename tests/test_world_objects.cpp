@@ -25,6 +25,7 @@
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "support/alloc_counter.h"
+#include "support/game_setup.h"
 #include "support/generated_game.h"
 #include "support/pictures.h"
 
@@ -41,15 +42,9 @@ int CountType(const Game& game, int type, int use = 1) {
 class ObjectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ktscrHini(gDisplay);
-    initPictureBank(gBank);
-    clearScreen(0);
-    Seed(gRandom, 777.0L);
-    game = std::make_unique<Game>();
-    ClearMap(*game);
+    FreshScreen(777.0L);
+    game = EmptyMapGame();
     for (TileKind& k : game->tileKinds) k = TileKind{};
-    game->cameraX = 1000;
-    game->cameraY = 1000;
     game->protection = 0;
     // Pictures whose sizes the rules read.
     for (int slot : {250, 252, 256, 258, 260, 261, 273, 280}) Solid(slot, 50, 50, 0xFF808080u);
