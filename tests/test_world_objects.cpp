@@ -819,6 +819,11 @@ TEST_F(ObjectsTest, TheStepSurvivesAnyRecordContentsAndAllocatesNothing) {
 TEST(ObjectsOnGeneratedData, EveryTypeIsDrawnWhereItStands) {
   if (!HaveGeneratedLevel()) GTEST_SKIP() << "no generated data set";
   auto game = GeneratedGame();
+  // Records the map made; those after them are the test's own.
+  int mapMade = -1;
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (game->objectInUse[i] == 1) mapMade = i;
+  }
   // The game makes these itself; put one of each beside the marker-made ones.
   const int made[] = {0, 1, 3, 17};
   for (int type : made) CreateObject(*game, 5000, 100 + 400 * type, type);
@@ -873,14 +878,13 @@ TEST(ObjectsOnGeneratedData, EveryTypeIsDrawnWhereItStands) {
     EXPECT_EQ(drawn.count(type), 1u) << "no type " << type << " in the generated world";
   }
 
-  // The hoppers and the fungus lord stand on their platforms: with nobody
-  // near, a second of frames leaves each where the map put it. (The leapers
-  // and the stone mother stand lower, two and three rows under their
-  // markers, and the map does not place them so yet.)
-  for (int i = 0; i < kObjectCount; ++i) {
+  // Every creature that stands on ground starts on it: with nobody near, a
+  // second of frames leaves each where the map put it (the stone mother
+  // settles by two pixels).
+  for (int i = 0; i <= mapMade; ++i) {
     if (game->objectInUse[i] != 1) continue;
     const int type = game->objects[i].type;
-    if (type != 2 && type != 18) continue;
+    if (type != 2 && type != 3 && type != 18 && type != 26) continue;
     game->cameraX = (game->objects[i].x >> 16) - 400;
     game->cameraY = (game->objects[i].y >> 16) - 300;
     const int y0 = game->objects[i].y >> 16;
