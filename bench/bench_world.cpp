@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "display/frame_buffer.h"
 #include "game/game.h"
+#include "game/game_flow.h"
 #include "game/game_map.h"
 #include "game/random_source.h"
 #include "game/world_draw.h"
@@ -135,5 +136,34 @@ void BM_DrawLightShafts(benchmark::State& state) {
   for (auto _ : state) DrawLightShafts(*game);
 }
 BENCHMARK(BM_DrawLightShafts)->Unit(benchmark::kMicrosecond);
+
+// One whole play frame at the start of a new game: the world, the squad
+// jumping to the mouse, the objects, the weapons, the panel. Dialogs are
+// kept closed, so that every frame runs the world step.
+void BM_PlayFrame(benchmark::State& state) {
+  if (!HaveData()) {
+    state.SkipWithError("no generated data set");
+    return;
+  }
+  Game& game = LoadedGame();
+  NewGame(game, 1);
+  // Save points write into data/: a scratch folder keeps the runtime's own
+  // save untouched.
+  const fs::path back = fs::current_path();
+  const fs::path scratch = fs::temp_directory_path() / "ru_bench_play";
+  fs::create_directories(scratch / "data");
+  fs::current_path(scratch);
+  int frame = 0;
+  for (auto _ : state) {
+    game.mode = 0;
+    // A small circle of the mouse: the squad hops about where it is.
+    const int phase = frame++ % 16;
+    const int mx = 400 + (phase < 8 ? phase : 16 - phase) * 6;
+    UpdateFrame(game, mx, 300 - (phase < 8 ? 20 : 0), 0, phase == 3 ? 1 : 0, 0, 0);
+  }
+  fs::current_path(back);
+  fs::remove_all(scratch);
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
