@@ -41,15 +41,7 @@ void Thud(const Game& game) {
 
 // A small blast mark where a jump pushed off, in screen pixels.
 void JumpMark(Game& game, int x, int y) {
-  for (Blast& b : game.blasts) {
-    if (b.life < 1 || b.life > 60) {
-      b.life = 11;
-      b.x = x + game.cameraX;
-      b.y = y + game.cameraY;
-      b.type = 2;
-      return;
-    }
-  }
+  AddBlast(game, x + game.cameraX, y + game.cameraY, 2, 11);
 }
 
 // The smallest kind 0 ... 6 that none of the live members has.

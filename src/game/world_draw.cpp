@@ -624,10 +624,10 @@ void StormStep(Game& game) {
 
 // ----------------------------------------------------------------- blasts
 
-void AddBlast(Game& game, int worldX, int worldY, int type) {
+void AddBlast(Game& game, int worldX, int worldY, int type, int life) {
   for (Blast& b : game.blasts) {
     if (b.life < 1 || b.life > 60) {
-      b.life = 24;
+      b.life = life;
       b.x = worldX;
       b.y = worldY;
       b.type = type & 3;

@@ -46,8 +46,8 @@ void StormStep(Game& game);
 // A jagged bolt from (x, y) in direction angle (degrees, 180 = down).
 void DrawLightningBolt(Game& game, int x, int y, int angle);
 
-// Blast rings.
-void AddBlast(Game& game, int worldX, int worldY, int type);
+// Blast rings: the first free record takes the mark for life frames.
+void AddBlast(Game& game, int worldX, int worldY, int type, int life = 24);
 void DrawBlasts(Game& game);
 
 // Floating markers: lifetime, world position (screen + camera), kind.
