@@ -46,7 +46,7 @@ constexpr bool kSanitized = false;
 
 // Frames played on each level: a frame takes about a millisecond and a half,
 // many times that in the sanitized build.
-constexpr int kFramesPerLevel = kSanitized ? 200 : 800;
+constexpr int kFramesPerLevel = kSanitized ? 600 : 800;
 // Frames after each placing before the allocation count is watched: the
 // first dialog texts and pages are read then.
 constexpr int kWarmUpFrames = 60;
@@ -338,7 +338,7 @@ TEST_F(PlaySoak, EveryLevelKeepsItsStateSoundUnderHardPlay) {
       // A squad that went back to another level (a restart, a loaded save)
       // is put down on this one again.
       ++sincePlaced;
-      if (sincePlaced > 200 && g.mode == 0 && g.encyclopediaOpen == 0 && g.deathTimer == 0 &&
+      if (sincePlaced > 100 && g.mode == 0 && g.encyclopediaOpen == 0 && g.deathTimer == 0 &&
           g.lastActor >= 0) {
         const int row = (g.actors[0].y >> 16) / kTileSize;
         if (g.levelNumber != level.number || row < level.firstRow - 1 || row > level.lastRow + 1) {
