@@ -245,7 +245,11 @@ class PlaySoak : public ::testing::Test {
 TEST_F(PlaySoak, EveryLevelKeepsItsStateSoundUnderHardPlay) {
   ASSERT_EQ(levels.size(), 9u) << "the nine level layouts";
   Game& g = *game;
-  Whim whim{20261212};
+  // RU_SOAK_FRAMES and RU_SOAK_SEED play longer or other runs by hand.
+  const char* framesText = std::getenv("RU_SOAK_FRAMES");
+  const char* seedText = std::getenv("RU_SOAK_SEED");
+  const int framesPerLevel = framesText != nullptr ? std::max(1, std::atoi(framesText)) : kFramesPerLevel;
+  Whim whim{seedText != nullptr ? std::strtoull(seedText, nullptr, 10) : 20261212u};
   const auto started = std::chrono::steady_clock::now();
   for (const LevelRows& level : levels) {
     SCOPED_TRACE("level " + std::to_string(level.number));
@@ -263,7 +267,7 @@ TEST_F(PlaySoak, EveryLevelKeepsItsStateSoundUnderHardPlay) {
     int sincePlaced = 0;
     long allocatingFrames = 0, quietFrames = 0;
     int firstAllocatingFrame = -1;
-    for (int frame = 0; frame < kFramesPerLevel; ++frame) {
+    for (int frame = 0; frame < framesPerLevel; ++frame) {
       // The mouse: runs, flicks and rests.
       if (whim.OneIn(25)) {
         mouseX += (whim.OneIn(2) ? 1 : -1) * whim.Between(40, 220);
@@ -371,9 +375,9 @@ TEST_F(PlaySoak, EveryLevelKeepsItsStateSoundUnderHardPlay) {
     // Files are read and written through streams that allocate; every other
     // frame allocates nothing.
     EXPECT_EQ(allocatingFrames, 0) << "quiet frames that allocated, the first " << firstAllocatingFrame;
-    EXPECT_GT(quietFrames, kFramesPerLevel / 2);
+    EXPECT_GT(quietFrames, framesPerLevel / 2);
     // The run stayed on the level for most of it, or it proved nothing there.
-    EXPECT_GT(tally.framesOnLevel, kFramesPerLevel / 2);
+    EXPECT_GT(tally.framesOnLevel, framesPerLevel / 2);
     std::printf("level %d: %d frames on it, %d answered, %d pushed away, %d book closings, "
                 "%d quits, %d placings, %d members at most, %d frames in a window, %ld quiet\n",
                 level.number, tally.framesOnLevel, tally.answered, tally.pushedAway,
@@ -382,7 +386,7 @@ TEST_F(PlaySoak, EveryLevelKeepsItsStateSoundUnderHardPlay) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("%d frames on each of %zu levels in %.1f s\n", kFramesPerLevel, levels.size(), seconds);
+  std::printf("%d frames on each of %zu levels in %.1f s\n", framesPerLevel, levels.size(), seconds);
 }
 
 }  // namespace
