@@ -144,6 +144,35 @@ void PutSquad(Game& game, int number, int x, int y) {
   for (int32_t& w : game.weaponOfKind) w = 0;
 }
 
+// Moves the squad beside a live object the map made on the level, picked at
+// random, to meet the creatures and pick-ups; false when there is none.
+bool VisitObject(Game& game, const LevelRows& level, Whim& whim) {
+  int candidates = 0;
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (game.objectInUse[i] != 1) continue;
+    const int row = (game.objects[i].y >> 16) / kTileSize;
+    candidates += row >= level.firstRow && row <= level.lastRow;
+  }
+  if (candidates == 0 || game.lastActor < 0 || game.inVehicle != 0) return false;
+  int pick = whim.Below(candidates);
+  for (int i = 0; i < kObjectCount; ++i) {
+    if (game.objectInUse[i] != 1) continue;
+    const int row = (game.objects[i].y >> 16) / kTileSize;
+    if (row < level.firstRow || row > level.lastRow || pick-- > 0) continue;
+    const int x = std::clamp(game.objects[i].x >> 16, 60, kMapWidth - 60);
+    const int y = std::clamp((game.objects[i].y >> 16) - 80, 60, kMapHeight - 60);
+    for (int m = 0; m <= game.lastActor; ++m) {
+      game.actors[m].x = (x + 10 * m) * 65536;
+      game.actors[m].y = y * 65536;
+      game.actors[m].vx = game.actors[m].vy = 0;
+    }
+    game.cameraX = std::clamp(x - 400, 0, kMapWidth - 800);
+    game.cameraY = std::clamp(y - 300, 0, kMapHeight - 600);
+    return true;
+  }
+  return false;
+}
+
 // The entries a click may pick: all but the one that ends the program.
 int PickEntry(const Game& game, Whim& whim) {
   int choices[kEntryLimit] = {};
@@ -199,7 +228,7 @@ std::string Broken(const Game& game) {
 // What one level's run went through, for the log.
 struct Tally {
   int answered = 0, pushedAway = 0, bookClosed = 0, quits = 0, placings = 0, mostMembers = 0;
-  int framesInDialog = 0, framesOnLevel = 0;
+  int framesInDialog = 0, framesOnLevel = 0, deaths = 0, framesAboard = 0, saves = 0, visits = 0;
 };
 
 // What tells whether a frame read or wrote a file: a dialog opened or
@@ -339,6 +368,10 @@ TEST_F(PlaySoak, EveryLevelKeepsItsStateSoundUnderHardPlay) {
         int32_t* timers[4] = {&g.heavyBall, &g.bouncy, &g.passThrough, &g.floaty};
         *timers[whim.Below(4)] = whim.Between(150, 450);
       }
+      // Now and then the squad is taken to a creature or a pick-up.
+      if (frame % 300 == 150 && g.mode == 0 && g.encyclopediaOpen == 0 && g.deathTimer == 0) {
+        tally.visits += VisitObject(g, level, whim);
+      }
       // A squad that went back to another level (a restart, a loaded save)
       // is put down on this one again.
       ++sincePlaced;
@@ -368,6 +401,9 @@ TEST_F(PlaySoak, EveryLevelKeepsItsStateSoundUnderHardPlay) {
         ++tally.quits;
       }
       if (g.levelNumber == level.number) ++tally.framesOnLevel;
+      tally.deaths += was.deathTimer == 0 && g.deathTimer > 0;
+      tally.framesAboard += g.inVehicle != 0;
+      tally.saves += g.saveCooldown > was.saveCooldown;
       tally.mostMembers = std::max(tally.mostMembers, g.lastActor + 1);
       const std::string broken = Broken(g);
       ASSERT_TRUE(broken.empty()) << "frame " << frame << ": " << broken;
@@ -379,10 +415,10 @@ TEST_F(PlaySoak, EveryLevelKeepsItsStateSoundUnderHardPlay) {
     // The run stayed on the level for most of it, or it proved nothing there.
     EXPECT_GT(tally.framesOnLevel, framesPerLevel / 2);
     std::printf("level %d: %d frames on it, %d answered, %d pushed away, %d book closings, "
-                "%d quits, %d placings, %d members at most, %d frames in a window, %ld quiet\n",
+                "%d quits, %d placings, %d members at most, %d frames in a window, %ld quiet, %d deaths, %d frames aboard, %d saves at a stone, %d visits\n",
                 level.number, tally.framesOnLevel, tally.answered, tally.pushedAway,
                 tally.bookClosed, tally.quits, tally.placings, tally.mostMembers,
-                tally.framesInDialog, quietFrames);
+                tally.framesInDialog, quietFrames, tally.deaths, tally.framesAboard, tally.saves, tally.visits);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
