@@ -45,7 +45,7 @@ constexpr bool kSanitized = false;
 #endif
 
 // Frames played on each level: a frame takes about a millisecond and a half,
-// many times that in the sanitized build.
+// about three times that in the sanitized build.
 constexpr int kFramesPerLevel = kSanitized ? 600 : 800;
 // Frames after each placing before the allocation count is watched: the
 // first dialog texts and pages are read then.
