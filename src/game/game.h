@@ -354,6 +354,10 @@ struct Game {
   int32_t panelState = 0, panelStep = 0;
 };
 
+// Small whole-number helpers the game's steps share.
+inline int Abs(int v) { return v < 0 ? -v : v; }
+inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
 // Marks in the attribute layer.
 inline constexpr uint8_t kAttributeKeepSolid = 1;
 

@@ -22,7 +22,6 @@ constexpr int kWorldHeight = kMapRows * kTileSize;
 // that counting it on can never overflow.
 constexpr int kTimerBound = 1000000;
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Writing: each record goes out as it is walked.
 struct RecordWriter {

@@ -29,8 +29,6 @@ void OpenOnce(Game& game, int dialog, int value) {
   OpenDialog(game, dialog);
 }
 
-int Abs(int v) { return v < 0 ? -v : v; }
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool VehicleLive(const Game& game) {
   const int v = game.vehicleObject;

@@ -14,7 +14,6 @@ namespace {
 constexpr int kHeavyBallSlot = 256;
 constexpr int kProtectionSlot = 270;
 
-int Abs(int v) { return v < 0 ? -v : v; }
 int Manhattan(const Actor& a, const Actor& b) {
   return Abs((a.x >> 16) - (b.x >> 16)) + Abs((a.y >> 16) - (b.y >> 16));
 }

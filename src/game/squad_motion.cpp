@@ -19,8 +19,6 @@ constexpr int kThudSound = 14;
 constexpr int kStrayDistance = 250;           // pixels from the squad's middle
 constexpr int kStrayPull = 24;                // 16.16 per frame and pixel beyond
 
-int Abs(int v) { return v < 0 ? -v : v; }
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The whole part of the square root of v >= 0.
 int64_t RootOf(int64_t v) {

@@ -40,7 +40,6 @@ constexpr int kWeaponEntry[6] = {26, 22, 23, 21, 25, 24};
 constexpr int kHintDialog = 8;
 constexpr int kLightningWeapon = 2;
 
-int Abs(int v) { return v < 0 ? -v : v; }
 
 // One past the last live member (the table holds seven at most).
 int ActorEnd(const Game& game) {

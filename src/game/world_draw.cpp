@@ -28,7 +28,6 @@ bool PowerUpActive(const Game& game) {
   return game.heavyBall > 0 || game.bouncy > 0 || game.passThrough > 0 || game.floaty > 0;
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Adds a colour to a frame pixel, per byte limited to 255; alpha untouched.
 inline void AddToPixel(uint32_t* p, int r, int g, int b) {

@@ -7,7 +7,6 @@
 
 namespace objects {
 
-inline int Abs(int v) { return v < 0 ? -v : v; }
 
 inline int ScreenX(const Game& game, const WorldObject& o) { return (o.x >> 16) - game.cameraX; }
 inline int ScreenY(const Game& game, const WorldObject& o) { return (o.y >> 16) - game.cameraY; }
