@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "datafiles/keyed_file.h"
 #include "game/dialogs.h"
 #include "game/random_source.h"
 #include "game/world_draw.h"
@@ -86,16 +85,10 @@ const Icon* IconOf(int entry) {
   return nullptr;
 }
 
-const char* TextFile(const Game& game) {
-  return game.language == 0 ? "data/text1.txt" : "data/text2.txt";
-}
-
 void DrawLanguageText(const Game& game, const char* text, int x1, int y1, int x2, int y2) {
-  if (game.language == 0) {
-    drawTextBox(gBank, text, x1, y1, x2, y2, 101, 1, 1);
-  } else {
-    drawTextBox(gBank, text, x1, y1, x2, y2, 103, 1, 3);
-  }
+  int font = 0, map = 0;
+  DialogFont(game, font, map);
+  drawTextBox(gBank, text, x1, y1, x2, y2, font, 1, map);
 }
 
 // One picture centred on (cx, cy) within a box of maxW x maxH: an animation
@@ -178,8 +171,7 @@ void DrawIcon(const Game& game, const Game::EncyclopediaTile& tile, int entry, i
 const char* PageText(Game& game, int entry) {
   const int number = PageTextNumber(game, entry);
   if (number != game.pageTextNumber || game.language != game.pageTextLanguage) {
-    Lookup(gKeyedFile, number, TextFile(game));
-    CopyText(game.pageText, gKeyedFile.text1.c_str());
+    LoadDialogText(game, number, game.pageText);
     game.pageTextNumber = number;
     game.pageTextLanguage = game.language;
   }
@@ -255,8 +247,7 @@ void AddTile(Game& game, int x1, int y1, int x2, int y2, int entry) {
 void OpenEncyclopedia(Game& game) {
   game.encyclopediaOpen = -1;
   game.portraitPicture = 264;
-  Lookup(gKeyedFile, 30, TextFile(game));
-  CopyText(game.introText, gKeyedFile.text1.c_str());
+  LoadDialogText(game, 30, game.introText);
   game.pageTextNumber = -1;
   game.encyclopediaClock = 0;
 
