@@ -10,11 +10,13 @@
 
 #include "display/display.h"
 #include "display/frame_buffer.h"
+#include "game/dialogs.h"
 #include "game/game.h"
 #include "game/game_flow.h"
 #include "game/game_map.h"
 #include "game/random_source.h"
 #include "game/weapons.h"
+#include "game/world_objects.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
 #include "pictures/picture_file.h"
@@ -528,19 +530,92 @@ TEST_F(WeaponsTest, SweepsHitSmallObjectsAndWoundBigCreatures) {
 }
 
 TEST_F(WeaponsTest, BigCreatureFelledBySweepOpensItsDialog) {
-  struct Case { int type, late, dialog; };
-  for (const Case& c : {Case{18, 0, 33}, Case{18, -1, 48}, Case{26, 0, 47}}) {
+  for (int type : {18, 26}) {
     SetUp();
     Member(400, 300, 8, 0);
     SetWeapon(1);
-    game->lateFlag = c.late;
-    const int o = Object(c.type, 445, 304);
+    const int o = Object(type, 445, 304);
     game->objects[o].health = 1;
     FillTable();
     Sweep(*game, 6);
-    EXPECT_NE(game->objectInUse[o], 1) << c.type;
+    EXPECT_NE(game->objectInUse[o], 1) << type;
     EXPECT_EQ(game->hintCounter, 1000);
+    EXPECT_EQ(game->lastDialog, type == 18 ? 33 : 47);
+  }
+}
+
+// The garden (level 7) is left only after the fungus lord's death dialog 33.
+// Its greeting, like any dialog on that level, sets the late flag first, so
+// every weapon that can fell it must still open 33 there; the later form 48
+// comes only once the exit is already unlocked.
+TEST_F(WeaponsTest, FellingTheFungusLordUnlocksTheGardenExitWhateverTheWeapon) {
+  enum Path { kGun, kBlade, kAxe, kLightning, kBomb };
+  struct Case { Path path; const char* name; bool unlocked; int dialog; };
+  const Case cases[] = {
+      {kGun, "gun", false, 33},        {kBlade, "blade", false, 33},
+      {kAxe, "axe", false, 33},        {kLightning, "lightning", false, 33},
+      {kBomb, "bomb", false, 33},      {kGun, "gun again", true, 48},
+      {kBlade, "blade again", true, 48}, {kLightning, "lightning again", true, 48},
+      {kBomb, "bomb again", true, 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Solid(263, 220, 40, 0xFF808080u);  // the bomb's blade
+    game->levelNumber = 7;
+    OpenDialog(*game, 32);  // the lord's greeting
+    ASSERT_NE(game->lateFlag, 0);
+    game->bossDialogSeen = c.unlocked ? -1 : 0;
+    game->mode = 0;
+    game->lastDialog = -1;
+    EXPECT_EQ(DecideNextLevel(*game, 0), c.unlocked);
+    game->mode = 0;
+    game->lastDialog = -1;
+
+    int lord = -1;
+    switch (c.path) {
+      case kGun:
+        Member(100, 100);
+        lord = Object(18, 300, 300);
+        Shot(330, 320, 0);
+        break;
+      case kBlade:
+      case kAxe:
+        Member(400, 300, 8, 0);
+        SetWeapon(c.path == kBlade ? 1 : 3);
+        lord = Object(18, 445, 304);
+        break;
+      case kLightning:
+        Member(400, 300, 8, 0);
+        SetWeapon(2);
+        lord = Object(18, 500, 300);
+        break;
+      case kBomb: {
+        const int bomb = Object(17, 400, 300);
+        game->objects[bomb].retarget = 50;
+        lord = Object(18, 480, 292);
+        break;
+      }
+    }
+    game->objects[lord].health = 1;
+    FillTable();
+    for (int f = 0; f < 200 && game->objectInUse[lord] == 1; ++f) {
+      switch (c.path) {
+        case kGun: GunStep(*game, 0); break;
+        case kBlade: case kAxe: SwingStep(*game, 1); break;
+        case kLightning: LightningStep(*game, 1); break;
+        case kBomb: BombPass(*game); break;
+      }
+    }
+    ASSERT_NE(game->objectInUse[lord], 1);
     EXPECT_EQ(game->lastDialog, c.dialog);
+    EXPECT_NE(game->bossDialogSeen, 0);
+    EXPECT_NE(game->lateFlag, 0);
+    // The exit now leads to the crown.
+    game->mode = 0;
+    EXPECT_TRUE(DecideNextLevel(*game, 0));
+    EXPECT_EQ(game->nextLevel, 8);
+    EXPECT_EQ(game->lastDialog, 38);
   }
 }
 

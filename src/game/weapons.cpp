@@ -96,8 +96,8 @@ WeaponBox BoundOf(const int32_t (&xs)[4], const int32_t (&ys)[4]) {
 // A big creature (type 18 or 26) loses hit points: two rolls above 80 and 50
 // make it throw something out at (worldX, worldY); at 0 or below it is no
 // longer live (it falls apart), the hint counter rises by 1000 and its dialog
-// opens (dialog 33, or the later form 48, for type 18; 47 for type 26).
-void Wound(Game& game, int i, int damage, int worldX, int worldY, bool later) {
+// opens.
+void Wound(Game& game, int i, int damage, int worldX, int worldY) {
   WorldObject& o = game.objects[i];
   const int type = o.type;
   o.health -= damage;
@@ -105,9 +105,10 @@ void Wound(Game& game, int i, int damage, int worldX, int worldY, bool later) {
     ThrowFromCreature(game, worldX, worldY, type == 18 ? 0 : 1);
   }
   if (o.health < 1) {
+    const int dialog = BigCreatureDeathDialog(game, type);
     KillBigCreature(game, i);
     game.hintCounter += 1000;
-    OpenDialog(game, type == 18 ? (later ? 48 : 33) : 47);
+    OpenDialog(game, dialog);
   }
 }
 
@@ -231,7 +232,7 @@ bool ShotMeetsObject(Game& game, int i, int shot) {
   Game::Projectile& p = game.projectiles[shot];
   if (BigCreature(o.type)) {
     RemoveProjectile(game, shot);
-    Wound(game, i, 3, p.x >> 16, p.y >> 16, game.bossDialogSeen != 0);
+    Wound(game, i, 3, p.x >> 16, p.y >> 16);
   } else {
     const int ex = (o.x >> 16) - (p.x >> 16), ey = (o.y >> 16) - (p.y >> 16);
     const int n = Abs(ex) + Abs(ey) + 1;
@@ -430,7 +431,7 @@ void SweepObjects(Game& game, int weapon, const WeaponBox& box, int travel) {
     } else if (BigCreature(o.type) && weapon != 5) {
       const int damage = o.type == 18 ? (weapon == 1 ? 8 : 3) : (weapon == 1 ? 10 : 4);
       PlayOnce(game, kHitSound);
-      Wound(game, i, damage, o.x >> 16, o.y >> 16, game.lateFlag != 0);
+      Wound(game, i, damage, o.x >> 16, o.y >> 16);
     }
   }
 }
@@ -547,7 +548,7 @@ void Strike(Game& game, int i) {
       BurstObject(game, k);
       game.hintCounter += o.type == 3 ? 5 : 1;
     } else if (BigCreature(o.type)) {
-      Wound(game, k, o.type == 18 ? 2 : 3, o.x >> 16, o.y >> 16, game.lateFlag != 0);
+      Wound(game, k, o.type == 18 ? 2 : 3, o.x >> 16, o.y >> 16);
     }
   }
 }

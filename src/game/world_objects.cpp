@@ -312,9 +312,9 @@ bool HurtBigCreature(Game& game, int i, int damage, int hintOnDeath) {
   }
   if (o.health >= 1) return false;
   game.hintCounter += hintOnDeath;
-  const bool lord = o.type == 18;
+  const int dialog = BigCreatureDeathDialog(game, o.type);
   KillBigCreature(game, i);
-  OpenDialog(game, lord ? (game.lateFlag != 0 ? 48 : 33) : 47);
+  OpenDialog(game, dialog);
   return true;
 }
 
@@ -407,6 +407,15 @@ void KillBigCreature(Game& game, int i) {
   o.type = o.type == 18 ? kDeadLordType : kDeadMotherType;
   game.objectInUse[i] = 2;
   StartPieces(game, i, true);
+}
+
+int BigCreatureDeathDialog(const Game& game, int type) {
+  if (type != 18) return 47;
+  // Every weapon that can fell the fungus lord must open the garden's exit.
+  // Opening any dialog on its level (its own greeting among them) sets the
+  // late flag, so the late flag cannot choose here: only the exit being
+  // unlocked already does.
+  return game.bossDialogSeen != 0 ? 48 : 33;
 }
 
 void ThrowFromCreature(Game& game, int worldX, int worldY, int variant) {

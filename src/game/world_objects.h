@@ -22,6 +22,10 @@ void KillBigCreature(Game& game, int i);
 // What a hurt big creature throws out at a world pixel position: one
 // swarmer for variant 0 (the type 18 creature), two for variant 1 (type 26).
 void ThrowFromCreature(Game& game, int worldX, int worldY, int variant);
+// The dialog that opens when a big creature of this type dies, whatever
+// killed it: 47 for type 26; for type 18 dialog 33, which unlocks the exit of
+// its level, until the exit is unlocked, the later form 48 after that.
+int BigCreatureDeathDialog(const Game& game, int type);
 // A falling stone (type 27) at a world pixel position: it falls for
 // kStoneFallFrames, then wakes as a leaper. Returns the record or -1.
 inline constexpr int kStoneFallFrames = 40;
