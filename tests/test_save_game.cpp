@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
 #include "game/game.h"
 #include "game/game_map.h"
 #include "game/random_source.h"
 #include "game/save_game.h"
+#include "game/squad.h"
+#include "shell/engine_log.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
@@ -309,6 +312,107 @@ TEST_F(SaveGameTest, FailedWriteKeepsTheCurrentPair) {
     fs::remove_all(blocked);
     EXPECT_TRUE(SaveGameTo(*PlayedGame(1), kSaveFiles));
   }
+}
+
+// A save point whose save fails leaves hasSavedGame as it was and says so in
+// the log; a death afterwards reloads only a save that can be read, and
+// without one restarts as the menus do (the squad at the start, level 0)
+// instead of loading a world of zeros.
+TEST_F(SaveGameTest, ADeathReloadsOnlyASaveThatWasWritten) {
+  struct Case {
+    const char* name;
+    bool earlier;   // a save of level 2 made before, hasSavedGame set
+    bool blocked;   // the save point's save cannot be written
+    bool emptied;   // the save files are gone before the death
+    bool aboard;    // the death is the vehicle's
+    int32_t hasSaveAfterSaving;
+    int levelAfterDeath;
+    int32_t hasSaveAfterDeath;
+  };
+  const Case cases[] = {
+      {"written", false, false, false, false, -1, 4, -1},
+      {"failed, none before", false, true, false, false, 0, 0, 0},
+      {"failed over an earlier save", true, true, false, false, -1, 2, -1},
+      {"written, then the data folder emptied", false, false, true, false, -1, 0, 0},
+      {"aboard, written", false, false, false, true, -1, 4, -1},
+      {"aboard, none at all", false, true, false, true, 0, 0, 0},
+  };
+  ktscrHini(gDisplay);
+  constexpr int kSavePointTile = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {kSaveMapFile, kSaveDataFile, kSaveMapBackup, kSaveDataBackup}) fs::remove(f);
+    fs::remove_all("data/sav_l.sav.new.tmp");
+    gEngineLog.flag = 1;
+    logOpen(gEngineLog);
+
+    auto game = std::make_unique<Game>();
+    ClearMap(*game);
+    game->tileKinds[kSavePointTile].kind = kTileSavePoint;
+    game->onceFlags[9] = 1;  // the save point's dialog was shown
+    game->lastActor = -1;
+    AddActor(*game, 50 * 40 + 25, 50 * 300 + 25);
+    game->tiles[MapIndex(40, 300)] = kSavePointTile;
+    if (c.earlier) {
+      game->levelNumber = 2;
+      ASSERT_TRUE(SaveGame(*game));
+      game->hasSavedGame = -1;
+    }
+    if (c.blocked) fs::create_directories("data/sav_l.sav.new.tmp");
+    game->levelNumber = 4;
+    SavePointAndExitStep(*game);
+    EXPECT_EQ(game->saveCooldown, 100);
+    EXPECT_EQ(game->hasSavedGame, c.hasSaveAfterSaving);
+    logClose(gEngineLog);
+    gEngineLog.flag = 0;
+    EXPECT_EQ(readFile("en1_log.txt").find("SaveGame failed") != std::string::npos, c.blocked);
+
+    if (c.emptied) {
+      for (const char* f : {kSaveMapFile, kSaveDataFile, kSaveMapBackup, kSaveDataBackup}) fs::remove(f);
+    }
+    // The squad dies; the death question was asked before in this run.
+    game->onceFlags[3] = game->onceFlags[25] = kOnceRun;
+    game->lastActor = -1;
+    if (c.aboard) {
+      game->inVehicle = -1;
+      game->vehicleObject = -1;  // the vehicle is gone
+    }
+    game->deathTimer = 149;
+    game->mode = 0;
+    DeathStep(*game);
+    EXPECT_EQ(game->deathTimer, 0);
+    EXPECT_EQ(game->levelNumber, c.levelAfterDeath);
+    EXPECT_EQ(game->hasSavedGame, c.hasSaveAfterDeath);
+    ASSERT_EQ(game->lastActor, 0);
+    const int start = c.levelAfterDeath == 0 ? 900 : 50 * 40 + 25;
+    EXPECT_EQ(game->actors[0].x, start * 65536);
+    EXPECT_EQ(game->inVehicle, 0);
+  }
+  fs::remove_all("data/sav_l.sav.new.tmp");
+}
+
+// An exit with no arrival mark above it leads nowhere; it saves like any exit
+// but then waits out the cooldown instead of saving again every frame.
+TEST_F(SaveGameTest, AnExitLeadingNowhereSavesOnlyAfterItsCooldown) {
+  constexpr int kExitTile = 6;
+  auto game = std::make_unique<Game>();
+  ClearMap(*game);
+  game->tileKinds[kExitTile].kind = kTileExit;
+  game->lastActor = -1;
+  AddActor(*game, 50 * 40 + 25, 50 * 300 + 25);
+  game->tiles[MapIndex(40, 300)] = kExitTile;
+  game->levelNumber = 6;
+  SavePointAndExitStep(*game);
+  EXPECT_TRUE(fs::exists(kSaveDataFile));
+  EXPECT_NE(game->hasSavedGame, 0);
+  EXPECT_EQ(game->exitRow, 300);
+  EXPECT_EQ(game->lastDialog, -1);  // no level decided
+  fs::remove(kSaveDataFile);
+  for (int f = 0; f < 129; ++f) SavePointAndExitStep(*game);
+  EXPECT_FALSE(fs::exists(kSaveDataFile));
+  SavePointAndExitStep(*game);
+  EXPECT_TRUE(fs::exists(kSaveDataFile));
+  EXPECT_EQ(game->levelNumber, 6);
 }
 
 // A question asked once per run of the program (flag 3) is not asked again

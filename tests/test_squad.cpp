@@ -497,15 +497,6 @@ TEST_F(SquadTest, NothingHappensPastTheTimerWhileADialogIsOpen) {
   EXPECT_GT(game->deathTimer, 149);
 }
 
-TEST_F(SquadTest, DeathWithASaveLoadsIt) {
-  game->onceFlags[3] = kOnceRun;
-  game->hasSavedGame = -1;
-  game->deathTimer = 149;
-  DeathStep(*game);
-  EXPECT_EQ(game->deathTimer, 0);
-  EXPECT_NE(game->hasSavedGame, 0);
-}
-
 TEST_F(SquadTest, VehicleDeathsAskTheirOwnQuestions) {
   Place(1400, 1300);
   const int v = CreateObject(*game, 1400, 1200, 4);

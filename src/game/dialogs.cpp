@@ -258,22 +258,6 @@ void RenderWindow(Game& game) {
   if (game.mode == 1) SetDialogShafts(game);
 }
 
-// Whether there is a save to load: the current pair or its backups.
-bool SaveExists() {
-  KeyedFile& f = gKeyedFile;
-  return (FileExists(f, kSaveMapFile) != 0 && FileExists(f, kSaveDataFile) != 0) ||
-         (FileExists(f, kSaveMapBackup) != 0 && FileExists(f, kSaveDataBackup) != 0);
-}
-
-// Loads the save over a new game. Without any save there is nothing to load
-// (loading would give a world of zeros): false, and the game is left alone.
-bool LoadSavedGame(Game& game) {
-  if (!SaveExists()) return false;
-  NewGame(game, 1);
-  LoadGame(game);
-  return true;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ texts

@@ -322,11 +322,12 @@ bool FindArrival(const Game& game, int fromRow, int& column, int& row) {
 
 void UseExit(Game& game, int column, int row) {
   game.exitRow = row;
-  game.hasSavedGame = -1;
-  SaveGame(game);
+  if (SaveGame(game)) game.hasSavedGame = -1;
+  // The cooldown holds even for an exit with no arrival mark above it, which
+  // leads nowhere: otherwise it would save the game again every frame.
+  game.exitCooldown = 130;
   int ac = 0, ar = 0;
   if (!FindArrival(game, row, ac, ar)) return;
-  game.exitCooldown = 130;
   if (row < 1 || row > kMapRows - 2 || column < 1 || column > kMapColumns - 2) return;
   DecideNextLevel(game, game.tiles[MapIndex(column - 1, row - 1)]);
 }
@@ -382,12 +383,12 @@ void SavePointAndExitStep(Game& game) {
         if (distance >= 100) continue;
         if (kind == kTileSavePoint && game.saveCooldown <= 0) {
           game.saveCooldown = 100;
-          game.hasSavedGame = -1;
           if (game.mode == 0 && game.onceFlags[kSavePointDialog] == 0) {
             game.onceFlags[kSavePointDialog] = 1;
             OpenDialog(game, kSavePointDialog);
           }
-          SaveGame(game);
+          // Only a save that was written is one a death may reload.
+          if (SaveGame(game)) game.hasSavedGame = -1;
         } else if (kind == kTileExit && game.exitCooldown < 1) {
           UseExit(game, c, r);
         }

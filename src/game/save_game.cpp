@@ -11,6 +11,7 @@
 #include "game/game_map.h"
 #include "game/squad.h"
 #include "platform/platform.h"
+#include "shell/engine_log.h"
 
 namespace {
 
@@ -247,5 +248,21 @@ void LoadGameFrom(Game& game, const SaveFiles& files) {
   BringIntoRange(game);
 }
 
-void SaveGame(Game& game) { SaveGameTo(game, kSaveFiles); }
+bool SaveGame(Game& game) {
+  if (SaveGameTo(game, kSaveFiles)) return true;
+  logLine("SaveGame failed: the save could not be written, the last save is kept");
+  return false;
+}
+
 void LoadGame(Game& game) { LoadGameFrom(game, kSaveFiles); }
+
+bool SaveExists() {
+  return BothExist(kSaveMapFile, kSaveDataFile) || BothExist(kSaveMapBackup, kSaveDataBackup);
+}
+
+bool LoadSavedGame(Game& game) {
+  if (!SaveExists()) return false;
+  NewGame(game, 1);
+  LoadGame(game);
+  return true;
+}

@@ -64,10 +64,17 @@ struct SaveFiles {
 inline constexpr SaveFiles kSaveFiles = {kSaveMapFile, kSaveDataFile, kSaveMapBackup,
                                          kSaveDataBackup};
 
-// Saves the game in the save slot of the data folder.
-void SaveGame(Game& game);
+// Saves the game in the save slot of the data folder. False, with a line in
+// the log, when the save could not be written (the last good save stays).
+bool SaveGame(Game& game);
 // Loads it back; the caller starts a new game first and sets hasSavedGame.
 void LoadGame(Game& game);
+// Whether there is a save to load: the current pair or its backups.
+bool SaveExists();
+// Loads the save over a new game (NewGame with 1). Without any save there is
+// nothing to load (loading would give a world of zeros): false, and the game
+// is left alone for the caller to restart.
+bool LoadSavedGame(Game& game);
 
 // The same for any set of files. Saving first copies an existing pair to the
 // backups, then writes both new files beside the old ones and only puts them

@@ -124,12 +124,13 @@ void DeathStep(Game& game) {
     OpenOnce(game, question, kOnceRun);
     return;
   }
-  if (!aboard && game.hasSavedGame == 0) {
-    NewGame(game, 2);
-  } else {
-    NewGame(game, 1);
-    LoadGame(game);
+  // The save is reloaded when there is one to read; otherwise (none made in
+  // this run outside the vehicle, or the files are gone) the game restarts
+  // as the menus do when there is nothing to load.
+  if ((aboard || game.hasSavedGame != 0) && LoadSavedGame(game)) {
     game.hasSavedGame = -1;
+  } else {
+    NewGame(game, 2);
   }
   game.deathTimer = 0;
   SetColourAdjust(gDisplay, 8, 300);
