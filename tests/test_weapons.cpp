@@ -222,6 +222,28 @@ TEST_F(WeaponsTest, GunTurnsWithTheAimAndShootsFromItsMuzzle) {
   }
 }
 
+// A member that has not been flicked yet keeps its first raw direction
+// (1, 1), too small for the aim: its shots still fly, from the muzzle along
+// the gun as drawn, at the gun's speed.
+TEST_F(WeaponsTest, GunFiredBeforeTheFirstFlickShootsMovingShots) {
+  struct Case { int32_t dirX, dirY; };
+  for (const Case& c : {Case{1, 1}, Case{0, 0}, Case{16383, 16383}}) {
+    SCOPED_TRACE(testing::Message() << c.dirX << "," << c.dirY);
+    SetUp();
+    const int i = Member(400, 300);
+    game->actors[i].dirX = c.dirX;
+    game->actors[i].dirY = c.dirY;
+    GunStep(*game, 1);
+    ASSERT_EQ(ActiveShots(), 1);
+    const Game::Projectile& p = game->projectiles[0];
+    EXPECT_GE(Abs(p.vx) + Abs(p.vy), 14 * 65536);
+    // Leaving the member: the shot is ahead of it along its own velocity.
+    const int64_t ox = (p.x >> 16) - kCameraX - 400, oy = (p.y >> 16) - kCameraY - 300;
+    EXPECT_GT(ox * p.vx + oy * p.vy, 0);
+    EXPECT_GT(Abs(static_cast<int>(ox)) + Abs(static_cast<int>(oy)), 25);
+  }
+}
+
 TEST_F(WeaponsTest, GunOnlyForKindsCarryingItAndOnlyWhileHeld) {
   Member(400, 300);
   for (int f = 0; f < 20; ++f) GunStep(*game, 0);

@@ -217,7 +217,14 @@ void AimAndFire(Game& game, int i, int leftHeld) {
   game.recoil = -30;
   // From the middle of the gun's far edge, 15 pixels per frame along the aim.
   const int sx = (xs[1] + xs[3]) / 2, sy = (ys[1] + ys[3]) / 2;
-  const int dx = a.dirX >> 14, dy = a.dirY >> 14;
+  int dx = a.dirX >> 14, dy = a.dirY >> 14;
+  if (dx == 0 && dy == 0) {
+    // A member not yet flicked holds the raw first direction (1, 1), too
+    // small to shift: it shoots along the barrel as drawn, never still.
+    dx = xs[1] - xs[0];
+    dy = ys[1] - ys[0];
+    if (dx == 0 && dy == 0) dx = 1;
+  }
   // 15.0 in 16.16 times a direction part of up to 2^17 passes 2^31.
   const int64_t n = int64_t{Abs(dx)} + Abs(dy) + 1;
   const int vx = static_cast<int>(int64_t{15 * 65536} * dx / n);
