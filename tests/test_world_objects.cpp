@@ -760,6 +760,39 @@ TEST_F(ObjectsTest, RoamerSweepsThroughTheViewAndStonesWake) {
   EXPECT_EQ(game->objects[s].type, 3);
 }
 
+// A stone the mother drops falls faster than a creature's landing band is
+// high; it must come to rest on the first floor below it, near or far, and
+// wake there as a leaper standing on it. Out of the near view its countdown
+// stops, but a stone still in flight lands all the same.
+TEST_F(ObjectsTest, FallingStonesLandOnTheFloorBelowThem) {
+  game->tileKinds[9].solid = 1;
+  struct Case { int sx, floorY, vy; bool wakes; };
+  const Case cases[] = {
+      {400, 150, 0, true},        // just below the drop
+      {400, 250, 0, true},
+      {400, 400, 0, true},        // reached at 14 pixels a frame
+      {410, 550, 17, true},       // thrown down fast
+      {900, 450, 12, false},      // beyond the near view
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sx << " over " << c.floorY);
+    SetUp();
+    game->tileKinds[9].solid = 1;
+    for (int col = 0; col < 60; ++col) game->tiles[MapIndex(col, (1000 + c.floorY) / 50)] = 9;
+    const int s = DropStone(*game, 1000 + c.sx, 1100);
+    ASSERT_GE(s, 0);
+    game->objects[s].vy = c.vy * kOne;
+    for (int frame = 0; frame < 3 * kStoneFallFrames; ++frame) {
+      FallingStonesPass(*game);
+      LandingPass(*game);
+      MotionPass(*game);
+    }
+    EXPECT_EQ(game->objects[s].type, c.wakes ? 3 : 27);
+    EXPECT_EQ(game->objectInUse[s], 1);
+    EXPECT_EQ(Sy(s) + 40, c.floorY - 1);  // standing on the floor's top
+  }
+}
+
 TEST_F(ObjectsTest, WallsAndMarkedTilesPushCreatures) {
   // A wall column at screen x 300: objects overlapping it go to its sides.
   for (int r = 20; r < 30; ++r) game->tiles[MapIndex((1000 + 300) / 50, r)] = 220;

@@ -246,6 +246,40 @@ void VehiclePass(Game& game) {
   }
 }
 
+namespace {
+
+// A falling stone drops faster (up to 18 pixels a frame) than the landing
+// band of the creatures is high, so it is caught on its way down: a solid
+// tile whose top its foot reaches during this frame's fall stops it standing
+// on that top, where the leaper it wakes as stands. Its countdown runs on.
+void LandStone(Game& game, WorldObject& o) {
+  constexpr int kFoot = 40;  // the leaper's foot
+  if (o.vy <= 0) return;
+  const int sx = ScreenX(game, o), sy = ScreenY(game, o);
+  if (!(sx >= -249 && sx <= 1049 && sy > -250 && sy < 850)) return;
+  const int foot = sy + kFoot;
+  const int reach = foot + (o.vy >> 16) + 1;
+  const int c0 = game.cameraX / kTileSize, r0 = game.cameraY / kTileSize;
+  int top = reach + 1;
+  for (int c = c0 - 11; c <= c0 + 27; ++c) {
+    const int cx = kTileSize * c - game.cameraX;
+    if (sx < cx - 24 || sx > cx + 73) continue;
+    for (int r = r0 - 11; r <= r0 + 23; ++r) {
+      if (!OnMap(c, r)) continue;
+      const int cy = kTileSize * r - game.cameraY;
+      if (cy <= foot - 14 || cy > reach || cy >= top) continue;
+      const int t = game.tiles[MapIndex(c, r)];
+      if (t != 0 && TileSolid(game, t) != 0) top = cy;
+    }
+  }
+  if (top > reach) return;
+  o.y = (top - 1 - kFoot + game.cameraY) * 65536;
+  o.vx = 0;
+  o.vy = 0;
+}
+
+}  // namespace
+
 void FallingStonesPass(Game& game) {
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.objectInUse[i] != 1 || game.objects[i].type != 27) continue;
@@ -307,6 +341,10 @@ void LandingPass(Game& game) {
   for (int i = 0; i < kObjectCount; ++i) {
     if (game.objectInUse[i] != 1) continue;
     WorldObject& o = game.objects[i];
+    if (o.type == 27) {
+      LandStone(game, o);
+      continue;
+    }
     int foot = 0;
     switch (o.type) {
       case 2: foot = 23; break;
