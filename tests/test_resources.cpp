@@ -3,6 +3,7 @@
 // files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,9 @@
 #include "datafiles/keyed_file.h"
 #include "display/frame_buffer.h"
 #include "game/game.h"
+#include "game/random_source.h"
+#include "game/world_draw.h"
+#include "pictures/draw.h"
 #include "pictures/picture_bank.h"
 #include "pictures/picture_file.h"
 #include "resources/resources.h"
@@ -142,6 +146,61 @@ TEST_F(ResourcesTest, TileListFillsItsSlotsAndProperties) {
   for (auto& p : game->lightPoints[0]) lights0 += p[0] != kUnknown;
   EXPECT_EQ(lights1, 9);
   EXPECT_EQ(lights0, 0);
+
+  // The world drawing finds them by the tile number on the map: they shine on
+  // tile 1 and on its broken form 101, and nowhere on tiles 2 and 3.
+  std::fill(std::begin(game->tiles), std::end(game->tiles), uint8_t{0});
+  game->cameraX = 0;
+  game->cameraY = 0;
+  struct Placed { int column, row, tile; bool lit; };
+  const Placed placed[] = {{2, 2, 1, true}, {10, 2, 2, false}, {2, 8, 3, false}, {10, 8, 101, true}};
+  for (const Placed& p : placed) game->tiles[MapIndex(p.column, p.row)] = uint8_t(p.tile);
+  for (auto& plane : game->lights)
+    for (auto& row : plane)
+      for (LightCell& cell : row) cell = {80, 0};
+  clearScreen(0);
+  DrawTileLights(*game);
+  const int32_t* first = game->lightPoints[1][0];
+  for (const Placed& p : placed) {
+    const int sx = 50 * p.column, sy = 50 * p.row;
+    const uint32_t atLight = gFrameBuffer[(sy + first[1]) * kFrameWidth + sx + first[0]] & 0xFFFFFF;
+    EXPECT_EQ(atLight != 0, p.lit) << "tile " << p.tile;
+    int lit = 0;
+    for (int y = sy; y < sy + 50; ++y)
+      for (int x = sx; x < sx + 50; ++x) lit += (gFrameBuffer[y * kFrameWidth + x] & 0xFFFFFF) != 0;
+    EXPECT_EQ(lit > 0, p.lit) << "tile " << p.tile;
+  }
+}
+
+// The random paths take the running sequence; the fixed seed of the closing
+// sparkle animation comes after them, so the animation and the sequence after
+// loading are the same whatever ran before, while the paths are not.
+TEST_F(ResourcesTest, FixedSeedComesRightBeforeTheSparkleAnimation) {
+  struct Load {
+    std::vector<int32_t> paths;
+    std::vector<uint32_t> sparkle;
+    int32_t next;
+  };
+  auto load = [&](long double before) {
+    initPictureBank(gBank);
+    game = std::make_unique<Game>();
+    Seed(gRandom, before);
+    loadResources(*game);
+    Load l;
+    const int32_t* p = &game->randomPath[0][0][0];
+    l.paths.assign(p, p + sizeof(game->randomPath) / sizeof(int32_t));
+    for (int slot = 140; slot <= 198; ++slot)
+      for (int i = 0; i < 200 * 200; i += 7) l.sparkle.push_back(pixel(gBank, slot, i % 200, i / 200));
+    l.next = Range(gRandom, 0, 1000000);
+    return l;
+  };
+  const Load a = load(17.0L), b = load(2900.5L);
+  EXPECT_NE(a.paths, b.paths);
+  EXPECT_EQ(a.sparkle, b.sparkle);
+  EXPECT_EQ(a.next, b.next);
+  int lit = 0;
+  for (uint32_t v : a.sparkle) lit += (v & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 0);
 }
 
 TEST_F(ResourcesTest, HostileTileListsStayInTheirTables) {

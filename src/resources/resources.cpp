@@ -137,7 +137,8 @@ void LoadTiles(Game& game) {
     Blank(619 + i, width(gBank, slot), height(gBank, slot));
     Blank(719 + i, 80, 20);
     maskedCopy(gBank, slot, 619 + i, 719 + i);
-    // The lights belong to tile i: the lights table is indexed by tile number.
+    // The lights table is indexed by the tile number itself (1 ... 100), the
+    // number the world drawing reads it by; entry 0 stays unused.
     if (lights != 0) FindLightPoints(game, slot, i);
   }
 }
@@ -475,10 +476,11 @@ void loadResources(Game& game) {
   BuildWorldTables(game);
   game.thickness = 57;
   MakeSparkle();
-  // 14.
-  Seed(gRandom, kSeedLoadingEffect);
+  // 14. The paths take the running sequence; the fixed seed comes right
+  // before the sparkle animation, so that it alone is the same every run.
   BuildRandomPaths(game);
   Lookup(gKeyedFile, 3, "data/text1.txt");
   CopyText(game.loadedText, gKeyedFile.text1.c_str());
+  Seed(gRandom, kSeedLoadingEffect);
   MakeSparkleAnimation();
 }
