@@ -324,6 +324,43 @@ TEST_F(HarpoonTest, RopeRelaxationMovesEveryPointFromItsNeighboursOldPlace) {
   }
 }
 
+// A rope left far from the leader (gathered at a lantern, or at the leader
+// of before a death or a reload) is gathered at the leader first: relaxed
+// from far away its points would jump past one another and flail. No point
+// then leaves the box between the leader and the hook.
+TEST_F(HarpoonTest, ARopeLeftFarAwayIsGatheredAtTheLeaderInsteadOfFlailing) {
+  struct Case { int state, gatherX, gatherY; };
+  const Case cases[] = {
+      {1, 1400, 2300}, {2, 300, 1300}, {2, 1400, 0}, {2, 2600, 2600}, {3, 1400, 2300},
+      {2, 1450, 1400},  // near the leader: relaxed from where it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " from " << c.gatherX << "," << c.gatherY);
+    SetUp();
+    game->hookState = c.state;
+    game->hookX = 1450 * kOne;
+    game->hookY = 1000 * kOne;
+    game->hookVX = game->hookVY = 0;
+    ResetRope(*game, c.gatherX, c.gatherY);
+    game->hookState = c.state;
+    const bool near = c.gatherY == 1400;
+    for (int frame = 0; frame < 10; ++frame) {
+      HarpoonStep(*game, 0);
+      const int lx = Leader().x >> 16, ly = Leader().y >> 16;
+      // The hook started at (1450, 1000); returning, it comes back along
+      // the rope.
+      const int gx = near ? c.gatherX : lx, gy = near ? c.gatherY : ly;
+      const int x1 = std::min({lx, 1450, gx}), x2 = std::max({lx, 1450, gx});
+      const int y1 = std::min({ly, 1000, gy}), y2 = std::max({ly, 1000, gy});
+      for (int i = 0; i < kRopePoints; ++i) {
+        const int x = game->rope[i][0] / 256, y = game->rope[i][1] / 256;
+        ASSERT_TRUE(x >= x1 && x <= x2 && y >= y1 && y <= y2)
+            << "point " << i << " at " << x << "," << y << " in frame " << frame;
+      }
+    }
+  }
+}
+
 TEST_F(HarpoonTest, RopeSagsBetweenItsEndsAndIsDrawnInWhite) {
   ResetRope(*game, 1400, 1300);
   for (int frame = 0; frame < 20; ++frame) RelaxRope(*game, 1400, 1300, 1400, 1100);

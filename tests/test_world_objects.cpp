@@ -738,6 +738,14 @@ TEST_F(ObjectsTest, DrivenLanternHangsOnItsTetherIsPulledAndCutsWithItsFront) {
   VehiclePass(*game);
   ASSERT_EQ(game->lastActor, 0);
   EXPECT_EQ((game->actors[0].y >> 16) - game->cameraY, fy + 81);
+
+  // Its tether hangs from its top to the target point on a rope of its own:
+  // the harpoon's rope, held by the squad, is left where it is.
+  for (auto& p : game->rope) p[0] = p[1] = 1400 * 256;
+  DrawObjectsPass(*game);
+  for (const auto& p : game->rope) ASSERT_EQ(p[0], 1400 * 256);
+  EXPECT_EQ(game->lanternRope[79][0], game->objects[i].targetX * 256);
+  EXPECT_EQ(game->lanternRope[79][1], game->objects[i].targetY * 256);
 }
 
 TEST_F(ObjectsTest, RoamerSweepsThroughTheViewAndStonesWake) {

@@ -217,6 +217,9 @@ struct Game {
   int32_t hookState = 0;
   int32_t hookX = 0, hookY = 0, hookVX = 0, hookVY = 0;
   int32_t rope[kRopePoints][2] = {};
+  // The tether rope a lantern hangs from: a chain of its own, so that a
+  // lantern in view and the harpoon never pull at the same points.
+  int32_t lanternRope[kRopePoints][2] = {};
 
   // ------------------------------------------------------------ world objects
   WorldObject objects[kObjectCount] = {};

@@ -23,6 +23,9 @@ constexpr int kHolding = 2;
 constexpr int kReturning = 3;
 
 constexpr int32_t kOne = 65536;  // one pixel in 16.16
+// Farther than this (Manhattan pixels) from the leader, the rope's first
+// point was not left there by the last frame: the leader moves far less.
+constexpr int kRopeLeftBehind = 200;
 
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
@@ -99,6 +102,20 @@ bool HookCaught(const Game& game, int hx, int hy) {
   return false;
 }
 
+// A rope whose leader's end is far from the leader was left somewhere else
+// (gathered at a lantern, at the leader of before a death or a reload): it is
+// gathered at the leader again. Relaxed from far away, its points would jump
+// past one another and the rope would flail for many frames.
+void GatherIfLeftBehind(Game& game, int lx, int ly) {
+  const int64_t off =
+      Abs64(game.rope[0][0] / 256 - int64_t{lx}) + Abs64(game.rope[0][1] / 256 - int64_t{ly});
+  if (off <= kRopeLeftBehind) return;
+  for (auto& p : game.rope) {
+    p[0] = lx * 256;
+    p[1] = ly * 256;
+  }
+}
+
 }  // namespace
 
 void ResetRope(Game& game, int x, int y) {
@@ -157,6 +174,7 @@ void HarpoonStep(Game& game, int leftClick) {
   const int lx = leader.x >> 16;
   const int ly = leader.y >> 16;
 
+  if (game.hookState != kIdle) GatherIfLeftBehind(game, lx, ly);
   switch (game.hookState) {
     case kIdle:
       DrawHook(lx - game.cameraX, ly - game.cameraY - 20);

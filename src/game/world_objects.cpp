@@ -43,13 +43,13 @@ void OpenOnce(Game& game, int dialog, int value) {
   OpenDialog(game, dialog);
 }
 
-// The tether rope of a lantern, on the harpoon's rope points (24.8 world
-// pixels): it hangs from the middle of the lantern's top edge and, while the
-// lantern is driven, is held at its target point too.
+// The tether rope of a lantern (24.8 world pixels): it hangs from the middle
+// of the lantern's top edge and, while the lantern is driven, is held at its
+// target point too.
 void LanternRope(Game& game, const WorldObject& o, const int32_t c[4][2]) {
   const int mx = (c[0][0] + c[1][0]) / 2 + game.cameraX;
   const int my = (c[0][1] + c[1][1]) / 2 + game.cameraY;
-  auto& rope = game.rope;
+  auto& rope = game.lanternRope;
   if (Abs((rope[0][0] >> 8) - mx) > 100 || Abs((rope[0][1] >> 8) - my) > 100) {
     for (auto& p : rope) {
       p[0] = mx * 256;
