@@ -3,6 +3,7 @@
 // headless device (locking, countdowns, the windowed copy, the log trace).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -447,6 +448,37 @@ TEST_F(DeviceTest, DeviceStepsReportTheFailingStep) {
     EXPECT_EQ(gDisplay.device, nullptr);
     EXPECT_EQ(gDisplay.surface, nullptr);
     headlessSetFailure(c.failure, false);
+  }
+}
+
+// A fade over a still frame (the fade state's steps of 15) darkens it by the
+// colour table alone in every resolution and mode: no path rewrites the
+// frame, so the table is never applied on top of an earlier presentation.
+TEST_F(DeviceTest, FadeEndsAtTheSamePictureInEveryMode) {
+  struct Case {
+    int x, y, windowed, smoothing;
+  } cases[] = {{800, 600, 0, 0},   {640, 480, 0, 0},    {1024, 500, 0, 0}, {1024, 768, 0, 0},
+               {1600, 1200, 0, 0}, {1024, 768, 0, -1},  {1024, 768, -1, 0}};
+  for (const Case& c : cases) {
+    headlessReset();
+    open(c.x, c.y, c.windowed);
+    gDisplay.smoothing = c.smoothing;
+    gShell.originX = 100;
+    gShell.originY = 80;
+    fillFrame(0x7FC8C8C8u);  // 200 in each channel; the alpha byte must survive too
+    for (int value = 255; value >= 0; value -= 15) {
+      SetColourAdjust(gDisplay, value - 255, 256);
+      ktscrHtoSCREEN(gDisplay, window);
+      const HeadlessSurfaceView v = c.windowed ? headlessWindowClient() : surface();
+      const int cx = c.windowed ? 400 : c.x / 2, cy = c.windowed ? 300 : c.y / 2;
+      const uint32_t shown = v.pixels[cy * v.pitchPixels + cx];
+      const int want = std::max(0, 200 + value - 255);
+      ASSERT_NEAR(channel(shown, 8), want, 3) << c.x << "x" << c.y << " windowed " << c.windowed
+                                              << " smoothing " << c.smoothing << " at " << value;
+      ASSERT_EQ(framePixel(400, 300), 0x7FC8C8C8u) << c.x << "x" << c.y;
+    }
+    SetColourAdjust(gDisplay, 0, 256);
+    ktreleaseDDonly(gDisplay);
   }
 }
 

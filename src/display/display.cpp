@@ -58,6 +58,7 @@ void ktscrHini(Display& display) {
     display.lineFlagCount = std::max<int32_t>(kLineFlagRows, 0) + 13;
     display.lineFlags = allocateCleared<uint8_t>(display.lineFlagCount);
     display.colourTable = allocateCleared<uint8_t>(kColourTableBytes);
+    display.mappedFrame = allocateCleared<uint32_t>(size_t(kMappedFrameWords) * 4);
   }
   display.borderCountdown = 0;
   display.refreshCountdown = 0;
@@ -163,6 +164,19 @@ void ApplyColourTable(Display& display, int mode) {
     p[i] = uint32_t(t[v & 0xFF]) + (uint32_t(t[(v >> 8) & 0xFF]) << 8) +
            (uint32_t(t[(v >> 16) & 0xFF]) << 16);
   }
+}
+
+const uint32_t* PresentedFrame(Display& display) {
+  if (display.colourAdjust == 0 || display.mappedFrame == nullptr) return gFrameBuffer;
+  const uint8_t* t = display.colourTable;
+  const uint32_t* p = gFrameBuffer;
+  uint32_t* out = display.mappedFrame;
+  for (int i = 0; i < kFramePixelCount; ++i) {
+    const uint32_t v = p[i];
+    out[i] = uint32_t(t[v & 0xFF]) + (uint32_t(t[(v >> 8) & 0xFF]) << 8) +
+             (uint32_t(t[(v >> 16) & 0xFF]) << 16);
+  }
+  return out;
 }
 
 void SetBorderPicture(Display& display, int slot) {

@@ -19,6 +19,7 @@ inline constexpr int kWorkPictureWords = 17347764 / 4;
 inline constexpr int kReductionEntries = 32810 / 2;        // 0 ... 8191 zero, then 8193 weights
 inline constexpr int kReciprocalEntries = 8210 / 2;        // 32650 / i for i = 1 ... 4100
 inline constexpr int kColourTableBytes = 270;               // 257 used
+inline constexpr int kMappedFrameWords = kFramePixelCount + kFrameWidth;
 // The enlargement grid: 1800 rows of 2400 cells of two words, inside the frame
 // block at kEnlargementGridOffset.
 inline constexpr int kGridWidth = 2400;
@@ -40,6 +41,11 @@ struct Display {
   int32_t lineFlagCount = 0;
   uint8_t* colourTable = nullptr;
   int32_t colourAdjust = 0;            // 0 identity table, -1 otherwise
+  // The frame through the colour table, for the paths that scale or copy it
+  // through the window: they read this copy and never rewrite the frame, so
+  // a fade over a still frame darkens by the table alone, as at 800 x 600.
+  // One row longer than the frame (kept zero) for the reads past its end.
+  uint32_t* mappedFrame = nullptr;
 
   int32_t borderPicture = -1;          // picture slot painted around the frame, -1 black
   int32_t borderCountdown = 0;         // 0: paint the border in this presentation
@@ -80,6 +86,10 @@ void SetColourAdjust(Display& display, int brightness, int contrast);
 // Mode 0 rewrites every frame pixel through the colour table (alpha byte 0);
 // other modes do nothing.
 void ApplyColourTable(Display& display, int mode);
+// The frame as the presentation shows it: the frame itself while the colour
+// table is the identity, else mappedFrame filled through the table (alpha
+// byte 0). The frame is never changed.
+const uint32_t* PresentedFrame(Display& display);
 // The picture tiled, darkened, around a centred frame; -1 for black bands.
 // Repainted at the next presentation.
 void SetBorderPicture(Display& display, int slot);

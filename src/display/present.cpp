@@ -140,13 +140,12 @@ void paintBorder(Display& d, const ScreenTarget& t, int x, int y, int ox, int oy
 }
 
 void presentLowerOrMixed(Display& d, const ScreenTarget& t, int x, int y) {
-  if (d.colourAdjust != 0) ApplyColourTable(d, 0);
+  const uint32_t* frame = PresentedFrame(d);
   if (d.refreshCountdown == 0 || d.refreshCountdown == 390) fillChangeBuffer(d);
   int32_t sx, ox, sy, oy;
   if (x <= 800) { sx = x * 8192 / 800; ox = 0; } else { sx = 8192; ox = (x - 800) / 2; }
   if (y <= 600) { sy = y * 8192 / 600; oy = 0; } else { sy = 8192; oy = (y - 600) / 2; }
 
-  const uint32_t* frame = gFrameBuffer;
   uint32_t* change = d.changeBuffer;
   const int16_t* weights = d.reductionDirect;
   int32_t ay = 0;
@@ -225,9 +224,8 @@ void presentHigherDirect(Display& d, const ScreenTarget& t, int x, int y) {
     oy = (y - 600) / 2;
   }
   if (d.borderCountdown == 0) paintBorder(d, t, x, y, ox, oy);
-  const uint32_t* src = gFrameBuffer;
   if (factor == 2) {
-    if (d.colourAdjust != 0) ApplyColourTable(d, 0);
+    const uint32_t* src = PresentedFrame(d);
     for (int r = 0; r < kFrameHeight; ++r) {
       uint32_t* top = t.pixels + int64_t(oy + 2 * r) * t.pitch + ox;
       uint32_t* bottom = top + t.pitch;
@@ -242,6 +240,7 @@ void presentHigherDirect(Display& d, const ScreenTarget& t, int x, int y) {
     }
     return;
   }
+  const uint32_t* src = gFrameBuffer;
   const ChannelTables tables(d.colourTable);
   for (int r = 0; r < kFrameHeight; ++r) {
     uint32_t* dst = t.pixels + int64_t(oy + r) * t.pitch + ox;
@@ -259,6 +258,7 @@ namespace {
 struct Smoother {
   Display& d;
   const ScreenTarget& t;
+  const uint32_t* frame;  // the frame as shown (PresentedFrame)
   int32_t sx, sy;      // one work pixel in 1/8192 of a screen pixel
   int32_t cols, rows;  // screen area the work picture reaches
   uint32_t* grid;      // 2400 x 1800 cells of two words
@@ -266,7 +266,7 @@ struct Smoother {
   // Rebuilds the 3 x 3 work block at (3c, 3r) from the frame window whose
   // top-left pixel is (c, r).
   void rebuild(int c, int r) const {
-    const uint32_t* f = gFrameBuffer + r * kFrameWidth + c;
+    const uint32_t* f = frame + r * kFrameWidth + c;
     const uint32_t NW = f[0], N = f[1], NE = f[2];
     const uint32_t W = f[800], C = f[801], E = f[802];
     const uint32_t SW = f[1600], S = f[1601], SE = f[1602];
@@ -405,7 +405,6 @@ uint8_t gDirtyCells[kGridHeight * kGridWidth];
 }  // namespace
 
 void presentSmoothing(Display& d, const ScreenTarget& t, int x, int y) {
-  if (d.colourAdjust != 0) ApplyColourTable(d, 0);
   if (d.refreshCountdown == 0) {
     fillChangeBuffer(d);
     // The work picture's last three rows and columns are never rebuilt.
@@ -419,8 +418,10 @@ void presentSmoothing(Display& d, const ScreenTarget& t, int x, int y) {
     }
   }
   if (!((x < kWorkWidth || y < kWorkHeight) && int64_t(x) * y <= kLargestScaledArea)) return;
+  const uint32_t* frame = PresentedFrame(d);
   Smoother s{d,
              t,
+             frame,
              x <= kWorkWidth ? x * 8192 / kWorkWidth : 8192,
              y <= kWorkHeight ? y * 8192 / kWorkHeight : 8192,
              std::min(x, kGridWidth),
@@ -435,7 +436,6 @@ void presentSmoothing(Display& d, const ScreenTarget& t, int x, int y) {
   // only by the last window that covers it, so each row's flags stay valid
   // while they are in use.
   static uint8_t rowDiff[3][kFrameWidth + 1];
-  const uint32_t* frame = gFrameBuffer;
   uint32_t* change = d.changeBuffer;
   auto diffRow = [&](int row, uint8_t* out) {
     const uint32_t* f = frame + row * kFrameWidth;
@@ -525,12 +525,12 @@ void ktscrHtoSCREEN(Display& d, PlatWindow* window) {
         const int sh = platGetSystemMetrics(kSmCyScreen);
         const bool offScreen = ox < 0 || sw <= ox + 798 || oy < 0 || sh <= oy + 598;
         if (!offScreen) {
-          if (d.colourAdjust != 0) ApplyColourTable(d, 0);
+          const uint32_t* frame = PresentedFrame(d);
           if (trace) logLine("Start copying mem thru DC of GDI");
           PlatDC* dc = platGetDC(window);
           const PlatBitmapInfo info = {800, -600, 1, 32, 0, 1920000};
           const int lines =
-              platStretchDIBits(dc, 0, 0, 800, 600, 0, 0, 800, 600, gFrameBuffer, &info);
+              platStretchDIBits(dc, 0, 0, 800, 600, 0, 0, 800, 600, frame, &info);
           if (trace) logLine("StretchDIBits num of copyed lines: ", lines);
           platReleaseDC(window, dc);
         }
