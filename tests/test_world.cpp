@@ -12,6 +12,7 @@
 #include "game/game_map.h"
 #include "game/random_source.h"
 #include "game/world_draw.h"
+#include "game/world_objects.h"
 #include "pictures/draw.h"
 #include "pictures/picture_bank.h"
 #include "support/alloc_counter.h"
@@ -378,6 +379,23 @@ TEST_F(WorldTest, GlowObjectKillsUnlessPoweredUp) {
   EXPECT_EQ(game->lastActor, -1);
 }
 
+// The glowing object is drawn by the world drawing but its phase is stepped
+// by the objects' drawing pass like every object's: it flickers at the same
+// rate as the rest.
+TEST_F(WorldTest, GlowObjectFlickersAtTheRateOfEveryObject) {
+  Solid(235, 40, 20, 0xFFFFFFFFu);
+  const int glow = CreateObject(*game, 1200, 1200, 7);
+  const int swarmer = CreateObject(*game, 1400, 1200, 0);
+  game->objects[glow].phase = game->objects[swarmer].phase = 9;
+  game->protection = 0;
+  game->lastActor = -1;
+  for (int frame = 0; frame < 30; ++frame) {
+    DrawStaticObjects(*game);
+    DrawObjectsPass(*game);
+    ASSERT_EQ(game->objects[glow].phase, game->objects[swarmer].phase) << frame;
+  }
+}
+
 TEST_F(WorldTest, ActorDeathRespectsProtection) {
   game->lastActor = -1;
   AddActor(*game, 100, 100);
@@ -395,6 +413,22 @@ TEST_F(WorldTest, ActorDeathRespectsProtection) {
   EXPECT_TRUE(KillActor(*game, 1, false));
   EXPECT_EQ(game->lastActor, 0);
   EXPECT_FALSE(KillActor(*game, 5, true));
+}
+
+// Every death scatters its 36 splash particles, even when the whole squad
+// dies in one frame (the tentacles kill up to seven at once) or right after
+// other deaths.
+TEST_F(WorldTest, EveryDeathOfAFullSquadSplashes) {
+  struct Case { int deaths; };
+  for (const Case& c : {Case{1}, Case{3}, Case{kActorCount}}) {
+    SetUp();
+    game->lastActor = -1;
+    for (int k = 0; k < kActorCount; ++k) AddActor(*game, 100 + 10 * k, 100);
+    for (int k = 0; k < c.deaths; ++k) ASSERT_TRUE(KillActor(*game, 0, true));
+    int splash = 0;
+    for (auto& p : game->splash) splash += p[4] > 0;
+    EXPECT_EQ(splash, 36 * c.deaths) << c.deaths << " deaths";
+  }
 }
 
 TEST_F(WorldTest, VehicleReserveJoinsAtSpecialTiles) {

@@ -77,6 +77,22 @@ class ObjectsTest : public ::testing::Test {
 
 // ------------------------------------------------------------ records
 
+// The knot (type 1) leaves a short blast mark of type 2 near it each frame
+// it is drawn: a life of 11 frames, not the default 24.
+TEST_F(ObjectsTest, KnotLeavesAShortBlastMarkBesideIt) {
+  Place(1, 400, 300);
+  DrawObjectsPass(*game);
+  int marks = 0;
+  for (const Blast& b : game->blasts) {
+    if (b.life < 1) continue;
+    ++marks;
+    EXPECT_EQ(b.life, 11);
+    EXPECT_EQ(b.type, 2);
+    EXPECT_LE(Abs(b.x - game->cameraX - 400 + 3) + Abs(b.y - game->cameraY - 300 + 3), 14);
+  }
+  EXPECT_EQ(marks, 1);
+}
+
 TEST_F(ObjectsTest, SpawnMovingObjectPlacesByTypeInTheFirstFreeRecord) {
   struct Case { int type, dx, dy, size; };
   const Case cases[] = {{0, 0, 0, 0}, {1, 25, 25, 0}, {3, 50, 50, 50}};

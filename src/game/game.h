@@ -210,8 +210,10 @@ struct Game {
   int32_t weaponOfKind[kActorCount] = {};
   int32_t weaponOwned[kWeaponCount] = {};
   // Splash particles of the last deaths (x, y, vx, vy in 16.16 world pixels,
-  // life in frames); the squad step moves and draws them.
-  int32_t splash[72][5] = {};
+  // life in frames); the squad step moves and draws them. Room for the worst
+  // frame: every member dying at once (the tentacles kill up to seven).
+  static constexpr int kSplashPerDeath = 36;
+  int32_t splash[kActorCount * kSplashPerDeath][5] = {};
 
   // ------------------------------------------------------------ harpoon
   int32_t hookState = 0;

@@ -131,8 +131,9 @@ void RunPress(Game& game, WorldObject& o, int sx, int sy) {
   }
 }
 
+// Its phase is stepped by the world objects' drawing pass, as every object's
+// is; stepping it here too made it flicker twice as fast as the rest.
 void RunGlowObject(Game& game, WorldObject& o, int sx, int sy) {
-  if (o.phase < 1) o.phase = 14; else --o.phase;
   const int h = height(gBank, kGlowObjectSlot);
   drawFrame(gBank, kGlowObjectSlot, sx, sy, o.phase < 7 ? 1 : 0);
   const int s = 8 + (o.phase & 3);
@@ -714,7 +715,7 @@ bool KillActor(Game& game, int i, bool forced) {
   const Actor& a = game.actors[i];
   int placed = 0;
   for (auto& p : game.splash) {
-    if (placed >= 36) break;
+    if (placed >= Game::kSplashPerDeath) break;
     if (p[4] > 0) continue;
     int dx = Range(gRandom, -18, 18);
     int dy = Range(gRandom, -18, 18);

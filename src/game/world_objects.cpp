@@ -175,7 +175,7 @@ void DrawObject(Game& game, WorldObject& o, int sx, int sy) {
         a /= 2;
         b /= 2;
       }
-      AddBlast(game, sx + a / 4 - 3 + game.cameraX, sy + b / 4 - 3 + game.cameraY, 2);
+      AddBlast(game, sx + a / 4 - 3 + game.cameraX, sy + b / 4 - 3 + game.cameraY, 2, 11);
       AddMarker(game, sx - 5 + a, sy - 5 + b, 6, 1);
       break;
     }
