@@ -201,6 +201,27 @@ TEST_F(StatusPanelTest, WeaponDotsFollowHeatAndCharge) {
   }
 }
 
+// Each dot is a glow of sizes 10, 60, 60 and 40 pixels, 10 pixels apart from
+// x 53 at y 580: light reaches 60 pixels beyond the first and the last dot.
+TEST_F(StatusPanelTest, WeaponDotsGlowAtTheirSizes) {
+  struct Case {
+    int heat;
+    int x, y;
+    bool lit;
+  };
+  const Case cases[] = {
+      {300, 53, 580, true},  {300, 53 + 55, 580, true},  {300, 53 + 62, 580, false},
+      {300, 53, 580 - 55, true}, {300, 53, 580 - 62, false},
+      {0, 113 + 55, 580, true}, {0, 113 + 62, 580, false}, {0, 83, 580 - 58, true},
+  };
+  game->weaponOfKind[0] = 0;
+  for (const Case& c : cases) {
+    game->heat = c.heat;
+    Frame();
+    EXPECT_EQ(Rgb(c.x, c.y) != 0, c.lit) << "heat " << c.heat << " at " << c.x << "," << c.y;
+  }
+}
+
 // The leader's weapon is shown at its place; the panel slides 565 pixels to
 // the right while a message strip is shown.
 TEST_F(StatusPanelTest, WeaponPanelShowsTheLeadersWeaponAndSlides) {

@@ -121,9 +121,9 @@ void DrawWeaponPanel(const Game& game) {
   const int w = game.weaponOfKind[kind];
   const int n = WeaponDots(game, w);
   if (n < 0) return;
-  // The dots stand 10 pixels apart: their glow sizes 10, 60, 60 and 40 are
-  // taken in tenths of a pixel.
-  for (int k = 0; k <= n; ++k) DrawGlow(x0 + 53 + 10 * k, 580, 13, 1, 6, 6, 4);
+  // The dots stand 10 pixels apart, each a glow of sizes 10, 60, 60 and 40 in
+  // the glow's own units (pixels of radius, as for the tile lights and shots).
+  for (int k = 0; k <= n; ++k) DrawGlow(x0 + 53 + 10 * k, 580, 13, 10, 60, 60, 40);
   const WeaponLook& look = kWeaponLooks[w];
   if (w == 2) setBlend(gBank, -1);
   draw(gBank, look.slot, x0 + look.x, look.y);
