@@ -81,13 +81,17 @@ TEST(RandomSource, ConstantsHoldTheirExactValues) {
   std::snprintf(printed, sizeof printed, "%.15Lg", kRandomModulus);
   EXPECT_STREQ(printed, "3595.47764476563");
 
+  // The two fixed seeds are the doubles of their numbers, as a seed written
+  // as that number receives them: 1314.18 is the double nearest to it
+  // (mantissa 0xA445C28F5C28F800), neither a truncated pattern nor the
+  // nearer 80-bit value.
   uint64_t mantissa = 0;
   uint16_t exponent = 0;
   bitsOf(kSeedLineReveal, &mantissa, &exponent);
-  EXPECT_EQ(mantissa, 0xA445C28F5C28F600ull);
+  EXPECT_EQ(mantissa, 0xA445C28F5C28F800ull);
   EXPECT_EQ(exponent, 16393);
-  std::snprintf(printed, sizeof printed, "%.6Lg", kSeedLineReveal);
-  EXPECT_STREQ(printed, "1314.18");
+  EXPECT_EQ(kSeedLineReveal, static_cast<long double>(1314.18));
+  EXPECT_NE(kSeedLineReveal, 1314.18L);
   EXPECT_EQ(kSeedLoadingEffect, static_cast<long double>(135.8756));
 }
 

@@ -21,10 +21,9 @@ constexpr double kRandomMapB = 18.03467678544576;
 // At most this many square roots while seeding.
 constexpr int kRandomMaxRoots = 301;
 
-// The fixed seed of the line-reveal sparkles, 1314.18 as this exact 80-bit
-// pattern: mantissa 0xA445C28F5C28F600, exponent 10 (biased 16393).
-constexpr long double kSeedLineReveal =
-    static_cast<long double>(0xA445C28F5C28F600ull) / 9007199254740992.0L;  // / 2^53
+// The fixed seed of the line-reveal sparkles: 1314.18 as a double, the value
+// a seed written as the number 1314.18 receives.
+constexpr long double kSeedLineReveal = 1314.18;
 // The fixed seed of the drawing effect that ends the resource loading.
 constexpr long double kSeedLoadingEffect = 135.8756;
 
