@@ -290,6 +290,41 @@ TEST_F(DrawTest, QuadDrawFillsTheQuadrilateral) {
   EXPECT_EQ(at(153, 130), 0u);
 }
 
+// The transformed draws blend by the blend state; opaque copying
+// (setBlend(-2), limit 513) writes every source pixel as opaque, transparent
+// ones included, with the alpha byte 254 of a closed cell.
+TEST_F(DrawTest, TransformedDrawsBlendByTheBlendState) {
+  constexpr uint32_t kGround = 0xFF505050u;
+  struct Case {
+    bool quad;
+    int blend;  // setBlend value, or 1000 for the reset state
+    uint32_t sourceAlpha;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {true, -2, 0, 0xFE0000C8u},      {true, -2, 100, 0xFE0000C8u},
+      {true, -2, 255, 0xFE0000C8u},    {true, 1000, 0, kGround},
+      {true, 1000, 255, 0xFE0000C8u},  {true, 1000, 128, 0x8027278Bu},
+      {false, -2, 0, 0xFE0000C8u},     {false, 1000, 0, kGround},
+      {false, 1000, 255, 0xFE0000C8u},
+  };
+  for (const Case& c : cases) {
+    makePicture(1, 10, 10, [&](int, int) { return argb(c.sourceAlpha, 0, 0, 200); });
+    fillRect(0, 0, 799, 599, kGround);
+    if (c.blend != 1000) setBlend(gBank, c.blend);
+    if (c.quad) {
+      drawQuad(gBank, 1, 100, 100, 148, 100, 100, 163, 148, 163, -1);
+    } else {
+      drawRotated(gBank, 1, 300, 300, 0);
+    }
+    resetBlend(gBank);
+    const uint32_t got = c.quad ? at(124, 130) : at(305, 305);
+    EXPECT_EQ(got, c.want) << (c.quad ? "quad" : "rotated") << " blend " << c.blend << " alpha "
+                           << c.sourceAlpha;
+    EXPECT_EQ(at(50, 50), kGround);
+  }
+}
+
 TEST_F(DrawTest, TransformedDrawsStayInsideTheFrame) {
   makePicture(1, 30, 30, [](int, int) { return argb(255, 9, 9, 9); });
   const int far[] = {INT_MIN + 1, -100000, -40, 790, 100000, INT_MAX - 40};

@@ -219,7 +219,9 @@ void transformedDraw(PictureBank& bank, int slot, int64_t x, int64_t y, int angl
   const int64_t n = std::max<int64_t>(std::max(leftLen, rightLen), 1);
 
   const int64_t srcCount = srcW * srcH;
-  // Opaque copying (alpha limit 513) blends here like limit 255.
+  // Opaque copying (alpha limit 513) writes every source pixel as opaque,
+  // transparent ones included.
+  const bool opaqueCopy = bank.alphaLimit == 513;
   const uint32_t limit = uint32_t(std::clamp<int32_t>(bank.alphaLimit, 0, 255));
   const bool additive = bank.additive;
   const int64_t stepAx = ((px[2] - px[0]) * 65536) / n, stepAy = ((py[2] - py[0]) * 65536) / n;
@@ -253,14 +255,16 @@ void transformedDraw(PictureBank& bank, int slot, int64_t x, int64_t y, int angl
         uint32_t& cell = grid[cy * W + cx];
         if (cell & kOpenMark) {
           const uint32_t s = src[index];
-          uint32_t a = s >> 24;
+          uint32_t a = opaqueCopy ? 255 : s >> 24;
           if (a > limit) a = limit;
           if (additive) {
             uint32_t alpha = a + (cell >> 24);
             if (alpha > 255) alpha = 255;
             cell = (addSaturated(s, cell) & 0x00FFFFFFu) | (alpha & 0xFE) << 24;
           } else if (a == 255) {
-            cell = s - kOpenMark;
+            // Alpha 254: what an opaque source less one gives, and closed
+            // (bit 24 clear) also for a source that was not opaque.
+            cell = (s & 0x00FFFFFFu) | 0xFE000000u;
           } else if (a != 0) {
             cell = blendColour(s, cell, a) | (a & 0xFE) << 24;
           }
