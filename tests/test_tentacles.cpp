@@ -84,8 +84,10 @@ class TentacleTest : public ::testing::Test {
 // ------------------------------------------------------------------ motion
 
 TEST_F(TentacleTest, SegmentsArePushedOutToTheBodysThicknessAroundSolidTiles) {
-  // One tile at cell (30, 24): corner (1500, 1200). A lone segment is moved
-  // only by the tiles, so where it ends shows the push.
+  // One tile at cell (30, 24): corner (1500, 1200). The tip of a creature
+  // anchored where the push should take it is moved only by the tiles (the
+  // chain stays slack), so where it ends shows the push; the anchor, inside
+  // the reach of the tile too, never moves.
   struct Case {
     int tile, thickness, dx, dy, endX, endY;  // offsets from the tile's corner
   };
@@ -104,10 +106,12 @@ TEST_F(TentacleTest, SegmentsArePushedOutToTheBodysThicknessAroundSolidTiles) {
     SetUp();
     game->thickness = c.thickness;
     Put(30, 24, c.tile);
-    const int t = Creature({{1500 + c.dx, 1200 + c.dy}});
+    const int t = Creature({{1500 + c.endX, 1200 + c.endY}, {1500 + c.dx, 1200 + c.dy}});
     TentacleStep(*game);
-    EXPECT_EQ(Seg(t, 0).x, 1500 + c.endX) << c.tile << " " << c.dx << "," << c.dy;
-    EXPECT_EQ(Seg(t, 0).y, 1200 + c.endY) << c.tile << " " << c.dx << "," << c.dy;
+    EXPECT_EQ(Seg(t, 1).x, 1500 + c.endX) << c.tile << " " << c.dx << "," << c.dy;
+    EXPECT_EQ(Seg(t, 1).y, 1200 + c.endY) << c.tile << " " << c.dx << "," << c.dy;
+    EXPECT_EQ(Seg(t, 0).x, 1500 + c.endX);
+    EXPECT_EQ(Seg(t, 0).y, 1200 + c.endY);
   }
   // Every cell tests the place the segment had before the bending; the last
   // cell that pushes it decides. Here the right-hand tile pushes it left,
@@ -115,24 +119,25 @@ TEST_F(TentacleTest, SegmentsArePushedOutToTheBodysThicknessAroundSolidTiles) {
   SetUp();
   Put(30, 24, 9);
   Put(31, 24, 9);
-  const int t = Creature({{1540, 1210}});
+  const int t = Creature({{1484, 1134}, {1540, 1210}});
   TentacleStep(*game);
-  EXPECT_EQ(Seg(t, 0).x, 1484);
-  EXPECT_EQ(Seg(t, 0).y, 1134);
+  EXPECT_EQ(Seg(t, 1).x, 1484);
+  EXPECT_EQ(Seg(t, 1).y, 1134);
 }
 
 TEST_F(TentacleTest, ChainingPullsStretchedLinksTogether) {
-  // Toward the tip the anchor steps 2 pixels a pass for 21 passes; toward the
-  // anchor each segment then steps 5 a pass after its predecessor as this
-  // pass left it, until the root of the squared distance is 35 or less.
+  // Toward the tip each segment but the anchor steps 2 pixels a pass for 21
+  // passes; toward the anchor each segment then steps 5 a pass after its
+  // predecessor as this pass left it, until the root of the squared distance
+  // is 35 or less. The anchor stays where it is.
   struct Case {
     std::initializer_list<std::pair<int, int>> start, end;
   };
   const Case cases[] = {
-      {{{1200, 1300}, {1300, 1300}}, {{1242, 1300}, {1275, 1300}}},
-      {{{1200, 1300}, {1200, 1200}}, {{1200, 1258}, {1200, 1225}}},
-      {{{1200, 1300}, {1300, 1400}}, {{1242, 1342}, {1265, 1365}}},
-      {{{1200, 1300}, {1300, 1300}, {1400, 1300}}, {{1242, 1300}, {1277, 1300}, {1310, 1300}}},
+      {{{1200, 1300}, {1300, 1300}}, {{1200, 1300}, {1235, 1300}}},
+      {{{1200, 1300}, {1200, 1200}}, {{1200, 1300}, {1200, 1265}}},
+      {{{1200, 1300}, {1300, 1400}}, {{1200, 1300}, {1225, 1325}}},
+      {{{1200, 1300}, {1300, 1300}, {1400, 1300}}, {{1200, 1300}, {1232, 1300}, {1265, 1300}}},
       {{{1200, 1300}, {1230, 1300}}, {{1200, 1300}, {1230, 1300}}},  // slack: nothing
   };
   for (const Case& c : cases) {
@@ -167,8 +172,8 @@ TEST_F(TentacleTest, TheLastThreeSegmentsReachForTheLeaderInTheLastFourIteration
     int moveX[3], moveY[3];  // of segments 0, 1, 2
   };
   const Case cases[] = {
-      {true, 3000, 3000, {4, 4, 4}, {8, 8, 8}},
-      {true, 1230, 1000, {4, 0, -4}, {-8, -8, -8}},  // the leader between them
+      {true, 3000, 3000, {0, 4, 4}, {0, 8, 8}},      // the anchor stays
+      {true, 1230, 1000, {0, 0, -4}, {0, -8, -8}},   // the leader between them
       {false, 3000, 3000, {0, 0, 0}, {0, 0, 0}},     // no squad: no reaching
   };
   for (const Case& c : cases) {
@@ -192,24 +197,59 @@ TEST_F(TentacleTest, TheLastThreeSegmentsReachForTheLeaderInTheLastFourIteration
   }
 }
 
-TEST_F(TentacleTest, WanderingJumpsEverySegmentWhenTheTimerRunsOut) {
-  // The timer runs once per iteration, 14 times a frame.
-  const int a = Creature({{1200, 1300}}, 0);    // rolls in iteration 0
-  const int b = Creature({{1600, 1300}}, 5);    // rolls in iteration 5
-  const int c = Creature({{2000, 1300}}, 100);  // does not roll
+TEST_F(TentacleTest, WanderingJumpsEverySegmentButTheAnchorWhenTheTimerRunsOut) {
+  // The timer runs once per iteration, 14 times a frame. Each creature's
+  // second segment starts on its anchor; the jumps of this seed stay within
+  // a link of it, so the chain leaves them as they fell.
+  const int a = Creature({{1200, 1300}, {1200, 1300}}, 0);    // rolls in iteration 0
+  const int b = Creature({{1600, 1300}, {1600, 1300}}, 5);    // rolls in iteration 5
+  const int c = Creature({{2000, 1300}, {2000, 1300}}, 100);  // does not roll
   RandomSource expected = gRandom;
   const int ax = Range(expected, -31, 31), ay = Range(expected, -31, 31);
   const int bx = Range(expected, -31, 31), by = Range(expected, -31, 31);
+  ASSERT_LE(ax * ax + ay * ay, 35 * 35);
+  ASSERT_LE(bx * bx + by * by, 35 * 35);
   TentacleStep(*game);
-  EXPECT_EQ(Seg(a, 0).x, 1200 + ax);
-  EXPECT_EQ(Seg(a, 0).y, 1300 + ay);
-  EXPECT_EQ(Seg(b, 0).x, 1600 + bx);
-  EXPECT_EQ(Seg(b, 0).y, 1300 + by);
-  EXPECT_EQ(Seg(c, 0).x, 2000);
+  EXPECT_EQ(Seg(a, 1).x, 1200 + ax);
+  EXPECT_EQ(Seg(a, 1).y, 1300 + ay);
+  EXPECT_EQ(Seg(b, 1).x, 1600 + bx);
+  EXPECT_EQ(Seg(b, 1).y, 1300 + by);
+  EXPECT_EQ(Seg(c, 1).x, 2000);
+  for (int t : {a, b, c}) {
+    EXPECT_EQ(Seg(t, 0).x, 1200 + 400 * (t - a));
+    EXPECT_EQ(Seg(t, 0).y, 1300);
+  }
   EXPECT_EQ(game->tentacles[a].wanderTimer, 287);
   EXPECT_EQ(game->tentacles[b].wanderTimer, 292);
   EXPECT_EQ(game->tentacles[c].wanderTimer, 86);
   EXPECT_EQ(Range(gRandom, 0, 1000000), Range(expected, 0, 1000000));  // four rolls, no more
+}
+
+// The anchor holds a creature to its place however long it moves: beside
+// rock, reaching for the squad, wandering, with hair.
+TEST_F(TentacleTest, AnchorsStayWhereTheyWerePutOverManyFrames) {
+  struct Case { bool squad; bool rock; int segments; };
+  const Case cases[] = {
+      {false, false, 28}, {true, false, 28}, {true, true, 28}, {true, true, 2}, {true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.squad << c.rock << " " << c.segments);
+    SetUp();
+    game->thickness = 57;
+    if (c.squad) AddActor(*game, 1700, 1150);
+    if (c.rock) {
+      for (int col = 20; col < 40; ++col) Put(col, 27, 9);  // the floor it hangs over
+      Put(24, 26, 9);
+    }
+    const int t = Row(1200, 1340, c.segments, 20);
+    game->tentacles[t].wanderTimer = 0;
+    for (int frame = 0; frame < 400; ++frame) TentacleStep(*game);
+    EXPECT_EQ(Seg(t, 0).x, 1200);
+    EXPECT_EQ(Seg(t, 0).y, 1340);
+    if (c.segments > 1) {
+      EXPECT_NE(Seg(t, c.segments - 1).x, 1200 + 20 * (c.segments - 1));  // the rest moved
+    }
+  }
 }
 
 // ------------------------------------------------------------- hazard grid

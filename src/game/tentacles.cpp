@@ -79,14 +79,18 @@ bool Stretched(int x1, int y1, int x2, int y2) {
 
 // ------------------------------------------------------------- the iterations
 
+// The anchor (segment 0) holds the creature to its place: no item of the
+// motion moves it, or the creatures would creep away over time.
+constexpr int kFirstFree = 1;
+
 // The last three segments step toward the leader, twice as fast up and down
-// as sideways.
+// as sideways (never the anchor).
 void Reach(Game& game) {
   const int lx = game.actors[0].x >> 16;
   const int ly = game.actors[0].y >> 16;
   for (int t = 0; t < kTentacleCount; ++t) {
     const int last = LastSegment(game.tentacles[t]);
-    for (int s = last - 2 < 0 ? 0 : last - 2; s <= last; ++s) {
+    for (int s = last - 2 < kFirstFree ? kFirstFree : last - 2; s <= last; ++s) {
       TentacleSegment& seg = game.segments[t][s];
       seg.x += sign(lx - seg.x);
       seg.y += 2 * sign(ly - seg.y);
@@ -94,14 +98,14 @@ void Reach(Game& game) {
   }
 }
 
-// Segments near a solid tile are pushed out to the body's thickness beyond
-// its sides. Every test uses the segment's position from before this item;
+// Segments near a solid tile (all but the anchor) are pushed out to the
+// body's thickness beyond its sides. Every test uses the segment's position from before this item;
 // a later cell's push overrides an earlier one.
 void Bend(Game& game) {
   const int reach = game.thickness + 8;
   for (int t = 0; t < kTentacleCount; ++t) {
     const int last = LastSegment(game.tentacles[t]);
-    for (int s = 0; s <= last; ++s) {
+    for (int s = kFirstFree; s <= last; ++s) {
       TentacleSegment& seg = game.segments[t][s];
       const int sx = seg.x - game.cameraX;
       const int sy = seg.y - game.cameraY;
@@ -132,7 +136,8 @@ void Bend(Game& game) {
   }
 }
 
-// Every 300 iterations each segment of a creature jumps a little at random.
+// Every 300 iterations each segment of a creature but the anchor jumps a
+// little at random.
 void Wander(Game& game) {
   for (int t = 0; t < kTentacleCount; ++t) {
     Tentacle& creature = game.tentacles[t];
@@ -140,7 +145,7 @@ void Wander(Game& game) {
     if (last < 0) continue;
     if (creature.wanderTimer < 1) {
       creature.wanderTimer = kWanderFrames;
-      for (int s = 0; s <= last; ++s) {
+      for (int s = kFirstFree; s <= last; ++s) {
         TentacleSegment& seg = game.segments[t][s];
         seg.x += Range(gRandom, -kWanderStep, kWanderStep);
         seg.y += Range(gRandom, -kWanderStep, kWanderStep);
@@ -152,11 +157,11 @@ void Wander(Game& game) {
 }
 
 // One pass of the chain toward the tip: a segment too far from the next one
-// steps toward it (the anchor too).
+// steps toward it (the anchor stays).
 void ChainTowardTip(Game& game) {
   for (int t = 0; t < kTentacleCount; ++t) {
     const int last = LastSegment(game.tentacles[t]);
-    for (int s = 0; s <= last; ++s) {
+    for (int s = kFirstFree; s <= last; ++s) {
       TentacleSegment& seg = game.segments[t][s];
       const TentacleSegment& next = game.segments[t][s < last ? s + 1 : s];
       if (Stretched(seg.x, seg.y, next.x, next.y)) {
