@@ -646,6 +646,36 @@ TEST_F(SceneTest, LitPlateSaturatesAndGlows) {
   EXPECT_EQ(at(799, 599), 0xFFFBFBFBu);
 }
 
+// The glow of one bright cell over a 12 x 12 window: radius R = 4000 / 1575
+// + 2 = 4 (a square), and each neighbour receives the cell's sum as it was
+// before its own clamp, divided by (distance * R * 2 + 20).
+TEST(Glow, OneBrightCellSpillsItsUnclampedSum) {
+  constexpr int n = 12;
+  std::vector<int32_t> sums(3 * n * n, 0);
+  auto at = [&](int r, int c, int channel) -> int32_t& { return sums[3 * (r * n + c) + channel]; };
+  at(5, 5, 0) = 4000;  // blue only
+  at(5, 3, 0) = 1574;  // filled up to the limit
+  at(3, 5, 0) = 1575;  // already at the limit: left alone
+  glowCells(sums.data(), n);
+  struct Case {
+    int r, c, channel;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {5, 5, 0, 1575},         // the cell itself, clamped
+      {5, 6, 0, 4000 / 28},    // distance 1
+      {6, 6, 0, 4000 / 36},    // distance 2, diagonal
+      {5, 9, 0, 4000 / 52},    // distance 4, the edge of the radius
+      {9, 9, 0, 4000 / 84},    // the window's corner: distance 8
+      {5, 10, 0, 0},           // beyond the radius
+      {0, 5, 0, 0},            // beyond the radius
+      {5, 6, 1, 0},            // green had nothing to give
+      {5, 3, 0, 1575},         // clamped into 0 ... 1575
+      {3, 5, 0, 1575},
+  };
+  for (const Case& c : cases) EXPECT_EQ(at(c.r, c.c, c.channel), c.want) << c.r << "," << c.c;
+}
+
 TEST_F(SceneTest, TexturesShowUpright) {
   // Patch rows run from the bottom of the picture up, and the texel lookup
   // flips texture rows: a texture white in its top half shows white on top.

@@ -342,6 +342,35 @@ void splat(VoxelRenderer& r) {
 
 }  // namespace
 
+// Very bright cells spill into their neighbours, row by row. A glowing
+// cell's radius and what each neighbour receives both come from its sums as
+// they were before its own clamp to 1575: the brighter the cell, the wider and
+// the stronger its glow. Cells brightened by an earlier glow take part as they
+// stand.
+void glowCells(int32_t* sums, int32_t n) {
+  for (int32_t rr = 0; rr < n; ++rr) {
+    for (int32_t cc = 0; cc < n; ++cc) {
+      int32_t* cell = &sums[3 * (rr * n + cc)];
+      const int32_t big = std::max({cell[0], cell[1], cell[2]});
+      if (big <= 1575) continue;
+      const int32_t R = big / 1575 + 2;
+      const int32_t own[3] = {cell[0], cell[1], cell[2]};
+      for (int i = 0; i < 3; ++i) cell[i] = std::min(cell[i], 1575);
+      for (int32_t r2 = std::max(rr - R, 0); r2 <= std::min(rr + R, n - 1); ++r2) {
+        for (int32_t c2 = std::max(cc - R, 0); c2 <= std::min(cc + R, n - 1); ++c2) {
+          if (r2 == rr && c2 == cc) continue;
+          int32_t* other = &sums[3 * (r2 * n + c2)];
+          const int32_t div = (absv(r2 - rr) + absv(c2 - cc)) * R * 2 + 20;
+          for (int i = 0; i < 3; ++i) {
+            if (other[i] > 1574) continue;
+            other[i] = std::clamp(other[i] + own[i] / div, 0, 1575);
+          }
+        }
+      }
+    }
+  }
+}
+
 void renderToFrame(VoxelRenderer& r, World3D& world, int x, int y, int size) {
   r.gridSize = std::clamp(r.settings[kSetGrid], 25, kMaxGrid);
   const int32_t G = r.gridSize;
@@ -386,28 +415,7 @@ void renderToFrame(VoxelRenderer& r, World3D& world, int x, int y, int size) {
     }
   }
 
-  // Glow: very bright cells spill into their neighbours.
-  for (int32_t rr = 0; rr < n; ++rr) {
-    for (int32_t cc = 0; cc < n; ++cc) {
-      int32_t* cell = &sums[3 * (rr * n + cc)];
-      const int32_t big = std::max({cell[0], cell[1], cell[2]});
-      if (big <= 1575) continue;
-      const int32_t R = big / 1575 + 2;
-      const int32_t own[3] = {cell[0], cell[1], cell[2]};
-      for (int i = 0; i < 3; ++i) cell[i] = std::min(cell[i], 1575);
-      for (int32_t r2 = std::max(rr - R, 0); r2 <= std::min(rr + R, n - 1); ++r2) {
-        for (int32_t c2 = std::max(cc - R, 0); c2 <= std::min(cc + R, n - 1); ++c2) {
-          if (r2 == rr && c2 == cc) continue;
-          int32_t* other = &sums[3 * (r2 * n + c2)];
-          const int32_t div = (absv(r2 - rr) + absv(c2 - cc)) * R * 2 + 20;
-          for (int i = 0; i < 3; ++i) {
-            if (other[i] > 1574) continue;
-            other[i] = std::clamp(other[i] + own[i] / div, 0, 1575);
-          }
-        }
-      }
-    }
-  }
+  glowCells(sums, n);
 
   if (gFrameBuffer == nullptr) return;
   for (int32_t rr = 0; rr < n; ++rr) {

@@ -124,6 +124,8 @@ void rebuildPalette(VoxelRenderer& renderer, World3D& world);
 int paletteNumberAt(const VoxelRenderer& renderer, const World3D& world, int slot, int32_t texel);
 void voxelise(VoxelRenderer& renderer, const World3D& world);
 void lightVoxels(VoxelRenderer& renderer);
+// The glow over the n x n output cells, three sums (blue, green, red) each.
+void glowCells(int32_t* sums, int32_t n);
 // Sample position of a grid coordinate: (900 x 182) >> 15.
 inline int32_t samplePosition(int32_t x) { return (900 * x * 182) >> 15; }
 // Grid cell of a model coordinate: (value + h) / units with h = units * G / 2
