@@ -73,7 +73,8 @@ TEST_F(PictureBankTest, CreateBlankOnlyFillsEmptySlotsWithSaneSizes) {
   EXPECT_EQ(width(gBank, 3), 6);
   EXPECT_EQ(pixel(gBank, 3, 0, 0), 5u);
   struct Case { int w, h; };
-  const Case refused[] = {{0, 5}, {5, 0}, {-1, 5}, {kMaxPictureSide + 1, 1}, {4096, 4096}};
+  const Case refused[] = {{0, 5},       {5, 0},          {-1, 5},
+                          {65535, 1025}, {8193, 8192},    {kMaxPicturePixels + 1, 1}};
   for (const Case& c : refused) {
     createBlank(gBank, 4, c.w, c.h);
     EXPECT_EQ(gBank.slots[4].bytesPerPixel, 0) << c.w << "x" << c.h;

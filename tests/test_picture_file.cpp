@@ -305,7 +305,7 @@ TEST_F(PictureFileTest, FilesThatLieAboutTheirSizesAreRefused) {
   writeFile("zero.kt1", rawZero);
   writeFile("short.kt1", rawShort);
   writeFile("huge.bmp", bitmapHeader(65535, 65535, 24));
-  writeFile("wide.bmp", bitmapHeader(kMaxPictureSide + 1, 1, 24));
+  writeFile("wide.bmp", bitmapHeader(65535, 1025, 24));
   writeFile("zero.bmp", bitmapHeader(0, 5, 32));
   Bytes bmpShort = bitmapHeader(2, 2, 24);
   bmpShort.resize(29);
@@ -314,7 +314,7 @@ TEST_F(PictureFileTest, FilesThatLieAboutTheirSizesAreRefused) {
   writeText("negative.010", "-5 0 2");
   writeText("empty.010", "");
   writeText("nosize.010", numberedText({0, 0}, {1, 2}));
-  writeText("bigframes.010", numberedText({0, 4000, 0, 4000}, {1}));
+  writeText("bigframes.010", numberedText({0, 5000, 0, 5000, 0, 5000}, {1}));
   writeText("words.010", "1 0");
 
   struct Case { const char* path; };
@@ -328,6 +328,60 @@ TEST_F(PictureFileTest, FilesThatLieAboutTheirSizesAreRefused) {
     EXPECT_EQ(p.result, 0) << c.path;
     EXPECT_EQ(p.pixels, nullptr) << c.path;
   }
+}
+
+// Every size the formats can state loads as long as the whole picture stays
+// under the total bound: long bitmaps, the widest raw file, strips of 99
+// frames wider than any screen. Beyond the total a picture is refused.
+TEST_F(PictureFileTest, LargePicturesLoadUpToTheTotalBound) {
+  Bytes longBitmap = bitmapHeader(65535, 2, 32);
+  longBitmap.resize(54 + 65535 * 4, 0x7F);  // one stored row (the bottom one)
+  writeFile("long.bmp", longBitmap);
+  writeFile("tall.bmp", bitmapHeader(3, 65535, 8));  // grey, no pixel data
+  writeFile("widest.bmp", bitmapHeader(65535, 1024, 8));
+  Bytes raw(10, 0);
+  put16(raw, 0, 32767);
+  put16(raw, 2, 1);
+  raw.resize(10 + 3 * 32767, 0x40);
+  writeFile("wide.kt1", raw);
+  auto strip = [](int frames, int side) {
+    std::vector<int32_t> table;
+    for (int f = 0; f < frames; ++f) {
+      table.push_back(f * side * side);
+      table.push_back(side);
+    }
+    return numberedText(table, {0x0102});
+  };
+  writeText("strip42.010", strip(99, 42));
+  writeText("strip823.010", strip(99, 823));
+  writeText("strip824.010", strip(99, 824));
+  writeText("frame8193.010", strip(1, 8193));
+
+  struct Case {
+    const char* path;
+    int32_t width, height;  // 0: refused
+  };
+  const Case cases[] = {
+      {"long.bmp", 65535, 2},     {"tall.bmp", 3, 65535},      {"widest.bmp", 65535, 1024},
+      {"wide.kt1", 32767, 1},     {"strip42.010", 4158, 42},   {"strip823.010", 99 * 823, 823},
+      {"strip824.010", 0, 0},     {"frame8193.010", 0, 0},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    read(c.path, p);
+    if (c.width == 0) {
+      EXPECT_EQ(p.result, 0) << c.path;
+      EXPECT_EQ(p.pixels, nullptr) << c.path;
+      continue;
+    }
+    ASSERT_EQ(p.result, 4) << c.path;
+    EXPECT_EQ(p.width, c.width) << c.path;
+    EXPECT_EQ(p.height, c.height) << c.path;
+  }
+  Picture p;
+  read("long.bmp", p);
+  EXPECT_EQ(p.at(65534, 1), 0x7F7F7F7Fu);  // the stored row is the bottom row
+  EXPECT_EQ(p.at(65534, 0), 0u);           // the top row was never stored
 }
 
 TEST_F(PictureFileTest, NumberedWithoutPaletteIsRefused) {

@@ -16,14 +16,18 @@ inline constexpr int kSlotCount = 1100;
 inline constexpr int kScratchSide = 1503;
 inline constexpr int kTransformGridLimit = 2250000;
 
-// The largest picture any reader or createBlank accepts: each side at most
-// kMaxPictureSide pixels and at most kMaxPicturePixels pixels in all. The
-// biggest picture of the game, the background, is about 1600 x 2400.
-inline constexpr int kMaxPictureSide = 4096;
-inline constexpr int kMaxPicturePixels = 4096 * 1024;
+// The largest picture any reader or createBlank accepts: at most
+// kMaxPicturePixels pixels in all (a 256 MB block), whatever its shape, so
+// that a size read from a file cannot ask for more memory than that. Every
+// side the formats can state fits under it with room: a bitmap 65535 wide
+// up to 1024 rows high, a strip of 99 frames up to 823 pixels square, one
+// frame up to 8192 square. The biggest picture of the game, the background,
+// is about 1600 x 2400. A side is bounded by the total alone.
+inline constexpr int kMaxPicturePixels = 1 << 26;
+inline constexpr int kMaxPictureSide = kMaxPicturePixels;
 // Whether a w x h picture is within that bound.
 inline constexpr bool pictureSizeAccepted(int64_t w, int64_t h) {
-  return w >= 1 && h >= 1 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
+  return w >= 1 && h >= 1 && w <= kMaxPicturePixels && h <= kMaxPicturePixels &&
          w * h <= kMaxPicturePixels;
 }
 
