@@ -406,6 +406,23 @@ TEST_F(PictureFileTest, WrittenPicturesReadBack) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(b.at(x, y), pixel(gBank, 5, x, y));
   EXPECT_EQ(fs::file_size("out.bmp"), 54u + 5 * 3 * 4);
+  // The header: signature, the file's length, data offset, header size, size,
+  // one plane, 32 bits; every other field zero.
+  {
+    std::ifstream in("out.bmp", std::ios::binary);
+    Bytes header(54);
+    in.read(reinterpret_cast<char*>(header.data()), 54);
+    Bytes want(54, 0);
+    put16(want, 0, 0x4D42);
+    put32(want, 2, 54 + 5 * 3 * 4);
+    put32(want, 10, 54);
+    put32(want, 14, 40);
+    put32(want, 18, 5);
+    put32(want, 22, 3);
+    put16(want, 26, 1);
+    put16(want, 28, 32);
+    EXPECT_EQ(header, want);
+  }
 
   ASSERT_TRUE(ktWritePic(gBank, "out.KT1", 5));
   Picture r;

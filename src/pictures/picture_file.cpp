@@ -239,6 +239,9 @@ bool ktWritePic(const PictureBank& bank, const char* path, int slot) {
   if (format == PicFormat::Bitmap) {
     unsigned char header[54] = {};
     put16(header, 0x4D42);
+    // The whole file's length: readers of other programs check it. At most
+    // 54 + 4 x 2^26 bytes (the picture bound), well within 32 bits.
+    put32(header + 2, uint32_t(54 + 4 * int64_t(w) * h));
     put32(header + 10, 54);
     put32(header + 14, 40);
     put32(header + 18, uint32_t(w));
