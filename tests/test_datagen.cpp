@@ -308,14 +308,14 @@ TEST_F(DatagenFiles, TileListNamesReadableTilesWithEveryKind) {
     Lookup(gKeyedFile, 19 + i, "data/files2d.txt");
     ASSERT_EQ(gKeyedFile.number, 19 + i);
     kinds.insert(gKeyedFile.values[4]);
-    if (i >= 55 && i <= 98) {
-      EXPECT_EQ(gKeyedFile.values[0], 0) << "blank or marker tile " << i << " must not block";
-      continue;
-    }
+    // Every tile names a picture the data set holds, the blanks 55 ... 98 too.
     Pic p(gKeyedFile.text1);
     ASSERT_EQ(p.result, 4) << "tile " << i << " " << gKeyedFile.text1;
     EXPECT_EQ(p.w, 50);
     EXPECT_EQ(p.h, 50);
+    if (i >= 55 && i <= 98) {
+      EXPECT_EQ(gKeyedFile.values[0], 0) << "blank or marker tile " << i << " must not block";
+    }
   }
   EXPECT_TRUE(kinds.count(1) && kinds.count(2) && kinds.count(3) && kinds.count(4));
   // The border pictures and the decision tiles are solid ground.

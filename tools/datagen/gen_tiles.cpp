@@ -413,12 +413,15 @@ bool WriteTiles(const std::string& outDir) {
   head.values[0] = TileCount();
   recs.push_back(head);
   std::vector<TileDef> table = tileTable();
+  // Tiles 55..98 are blanks the loader makes (the markers among them get
+  // thumbnails) and keeps; their records name a black 50 x 50 picture that
+  // is written like every other, so that each name in the list is a file.
+  const std::string kBlank = "data/blank.kt1";
+  if (!gen::writeKt1(gen::join(outDir, kBlank), gen::makeImg(50, 50))) return false;
   for (int i = 1; i <= TileCount(); ++i) {
     gen::Record r;
     r.number = 19 + i;
-    // Tiles 55..98 are blanks the loader makes (the markers among them get
-    // thumbnails); they need a record for their properties only.
-    r.text1 = "data/blank.kt1";
+    r.text1 = kBlank;
     for (const TileDef& t : table)
       if (t.number == i) {
         r.text1 = std::string("data/") + t.file;
