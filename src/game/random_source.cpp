@@ -43,11 +43,11 @@ int32_t Range(RandomSource& rs, int32_t lo, int32_t hi) {
 // The seed values are computed in double, as the whole numbers and the
 // quotients they are made of.
 void ReseedFromClock(RandomSource& rs) {
-  if (Range(rs, 0, 100) > 50) Seed(rs, static_cast<double>(platClock()) / 1.34676);
+  if (Range(rs, 0, 100) > 50) Seed(rs, static_cast<double>(platSeedClock()) / 1.34676);
 }
 
 void ReseedFromClockAndMouse(RandomSource& rs, int mouseX, int mouseY) {
   if (Range(rs, 0, 100) > 90 && Range(rs, 0, 100) > 90) {
-    Seed(rs, static_cast<double>(platClock()) + mouseX / 1.356 + mouseY / 2.9761);
+    Seed(rs, static_cast<double>(platSeedClock()) + mouseX / 1.356 + mouseY / 2.9761);
   }
 }

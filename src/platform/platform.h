@@ -24,6 +24,34 @@
 // Milliseconds of wall time since the process started (the headless backend
 // counts a manual clock instead). Returns -1 when no clock is available.
 int32_t platClock();
+// The clock reading the game seeds its random source from: the backend's
+// clock, read as platClock() reads it. While a recording runs (below) every
+// reading is written to it; the headless backend can be given the readings of
+// a recording to answer with instead.
+int32_t platSeedClock();
+
+// ---------------------------------------------------------------- recording
+// A recording is a script in the headless runner's format (one event a line,
+// "<tick> <event>", see tools/runner/runner_script.h): every input message
+// that comes from outside the program (mouse, buttons, keys, characters,
+// focus, closing the window) with the number of timer ticks handled before it
+// arrived, and every seed clock reading. Replayed by the runner with the same
+// settings and screen size it gives the same game.
+//
+// Starts a recording in a new file (an existing file is never replaced):
+// `header` first, then the line "# runner: --ticks <n> --screen <w>x<h>",
+// whose tick count is kept up to date (one more than the ticks handled, so a
+// replay runs the last input). False when the file cannot be made; nothing
+// is recorded then.
+bool platRecordStart(const char* path, const char* header, int screenWidth, int screenHeight);
+bool platRecording();
+// Ticks handled since the recording started.
+int platRecordTicks();
+// Ends the recording: writes `trailer` (null: nothing) and closes the file.
+void platRecordStop(const char* trailer);
+// A recording that could not be written is dropped (the game plays on); the
+// reason, once, then null.
+const char* platRecordTakeError();
 
 // ---------------------------------------------------------------- files
 // Deletes a file. True on success.

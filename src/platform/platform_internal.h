@@ -40,6 +40,15 @@ bool platSoundBytesLock(PlatSoundBytes* sound, uint32_t offset, uint32_t bytes, 
                         uint32_t* bytes1, void** part2, uint32_t* bytes2);
 bool platSoundBytesUnlock(PlatSoundBytes* sound);
 
+// ---------------------------------------------------------------- recording (recording.cpp)
+// What the backends tell a running recording: an input message from outside
+// the program (queued for the window), the player closing the window, a seed
+// clock reading, and a timer tick handled (after the window procedure).
+void platRecordInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+void platRecordClose();
+void platRecordSeed(int32_t reading);
+void platRecordTick();
+
 // ---------------------------------------------------------------- provided by each backend
 // Whether the pointer is the backend's window and that window still exists.
 bool platWindowAlive(PlatWindow* window);

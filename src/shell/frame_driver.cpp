@@ -121,7 +121,7 @@ void EngineStartup() {
   // tables.
   initPictureBank(gBank);
   resetBlend(gBank);
-  Seed(gRandom, static_cast<long double>(platClock()) + 1318);
+  Seed(gRandom, static_cast<long double>(platSeedClock()) + 1318);
   loadB(gMagnifier, "data/sys/hrm.000");
   startWorld3D(gWorld3D, gVoxelRenderer);
 }

@@ -1,5 +1,7 @@
 // Headless clock and metrics: a manual clock that moves only when read or
 // when a timer tick is taken, and a screen of a size tests choose.
+#include <vector>
+
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/platform_internal.h"
@@ -11,6 +13,8 @@ int32_t gStepPerRead = 1;
 int gScreenWidth = 1024;
 int gScreenHeight = 768;
 bool gFailures[kHeadlessFailureCount] = {};
+std::vector<int32_t> gSeedReadings;
+size_t gSeedNext = 0;
 
 }  // namespace
 
@@ -20,6 +24,22 @@ int32_t platClock() {
   if (gNow <= INT32_MAX - gStepPerRead) gNow += gStepPerRead;
   return now;
 }
+
+int32_t platSeedClock() {
+  int32_t reading = platClock();
+  if (gSeedNext < gSeedReadings.size()) reading = gSeedReadings[gSeedNext++];
+  platRecordSeed(reading);
+  return reading;
+}
+
+void headlessSetSeedClockReadings(const int32_t* readings, int count) {
+  gSeedReadings.clear();
+  gSeedNext = 0;
+  if (readings != nullptr && count > 0) gSeedReadings.assign(readings, readings + count);
+}
+
+int headlessSeedClockReadingsUsed() { return static_cast<int>(gSeedNext); }
+int headlessSeedClockReadingsLeft() { return static_cast<int>(gSeedReadings.size() - gSeedNext); }
 
 int32_t headlessClockNow() { return gNow; }
 
@@ -35,6 +55,8 @@ void headlessResetClock() {
   gScreenWidth = 1024;
   gScreenHeight = 768;
   for (bool& f : gFailures) f = false;
+  gSeedReadings.clear();
+  gSeedNext = 0;
 }
 
 void headlessSetScreenSize(int width, int height) {

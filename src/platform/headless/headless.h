@@ -23,7 +23,8 @@
 #include "platform/platform.h"
 
 // Back to the state at process start: clock 0, no window, empty queue, no
-// failures, screen 1024 x 768, no hook, no tick limit, no recorded events.
+// failures, screen 1024 x 768, no hook, no tick limit, no recorded events, no
+// seed clock readings.
 // Devices and buffers still held by the engine stay valid but are forgotten.
 void headlessReset();
 
@@ -40,6 +41,13 @@ int32_t headlessClockNow();  // reads without advancing
 void headlessAdvanceClock(int32_t ms);
 // Milliseconds each platClock() read adds (default 1; 0 freezes the clock).
 void headlessSetClockStepPerRead(int32_t ms);
+// Readings platSeedClock() answers with, in order, while they last (a
+// recording's); it still reads the clock as platClock() does, so the run's
+// timing stays the same. Without readings it answers with the clock.
+void headlessSetSeedClockReadings(const int32_t* readings, int count);
+// Seed clock readings answered from the list so far, and those not yet used.
+int headlessSeedClockReadingsUsed();
+int headlessSeedClockReadingsLeft();
 
 // ---------------------------------------------------------------- input script
 // Queue input for the window, in order. Positions are client coordinates (in

@@ -269,6 +269,7 @@ intptr_t platDispatchMessage(const PlatMessage* msg) {
     w->needsPaint = false;
   } else if (msg->message == WM_TIMER) {
     s.ticksHandled++;
+    platRecordTick();
     if (s.hook != nullptr) s.hook(s.ticksHandled, s.hookUser);
     if (s.tickLimit >= 0 && s.ticksHandled >= s.tickLimit) gPump.closeRequested = true;
   }
@@ -282,11 +283,20 @@ uintptr_t platSetTimer(PlatWindow* window, uintptr_t id, uint32_t periodMs) {
 
 // ---------------------------------------------------------------- script and state
 
+namespace {
+
+// Input from outside the program: queued, and written to a running recording.
+void postInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (enqueue(message, wParam, lParam)) platRecordInput(message, wParam, lParam);
+}
+
+}  // namespace
+
 void headlessPostMouseMove(int x, int y) {
   World& s = world();
   s.pointerX = x;
   s.pointerY = y;
-  enqueue(WM_MOUSEMOVE, 0, platMakePointParam(x, y));
+  postInput(WM_MOUSEMOVE, 0, platMakePointParam(x, y));
 }
 
 void headlessPostButton(int button, bool down) {
@@ -294,18 +304,21 @@ void headlessPostButton(int button, bool down) {
                            : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
   World& s = world();
   // Buttons carry the pointer position, as real ones do.
-  enqueue(m, 0, platMakePointParam(s.pointerX, s.pointerY));
+  postInput(m, 0, platMakePointParam(s.pointerX, s.pointerY));
 }
 
 void headlessPostKey(uint32_t virtualKey, bool down) {
-  enqueue(down ? WM_KEYDOWN : WM_KEYUP, virtualKey, down ? 1 : static_cast<intptr_t>(0xC0000001u));
+  postInput(down ? WM_KEYDOWN : WM_KEYUP, virtualKey,
+            down ? 1 : static_cast<intptr_t>(0xC0000001u));
 }
 
-void headlessPostChar(uint32_t character) { enqueue(WM_CHAR, character, 1); }
+void headlessPostChar(uint32_t character) { postInput(WM_CHAR, character, 1); }
 
-void headlessPostFocus(bool active) { enqueue(WM_ACTIVATEAPP, active ? 1 : 0, 0); }
+void headlessPostFocus(bool active) { postInput(WM_ACTIVATEAPP, active ? 1 : 0, 0); }
 
-void headlessPostClose() { enqueue(WM_DESTROY, 0, 0); }
+void headlessPostClose() {
+  if (enqueue(WM_DESTROY, 0, 0)) platRecordClose();
+}
 
 void headlessSetTickHook(HeadlessTickHook hook, void* user) {
   World& s = world();

@@ -19,6 +19,12 @@ int32_t platClock() {
   return static_cast<int32_t>(ms & 0x7FFFFFFF);
 }
 
+int32_t platSeedClock() {
+  const int32_t reading = platClock();
+  platRecordSeed(reading);
+  return reading;
+}
+
 bool sdlVideoReady() {
   static int state = 0;  // 0 not tried, 1 ready, -1 failed
   if (state == 0) {

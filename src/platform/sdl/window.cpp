@@ -39,6 +39,17 @@ bool enqueue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   return platPumpPost(&gPump, message, wParam, lParam);
 }
 
+// Input from outside the program: queued, and written to a running recording.
+void postInput(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (enqueue(message, wParam, lParam)) platRecordInput(message, wParam, lParam);
+}
+
+// The player closes the window.
+void requestClose() {
+  if (!gPump.closeRequested) platRecordClose();
+  gPump.closeRequested = true;
+}
+
 // Windows key codes for SDL keys; 0 for keys the engine has no code for.
 uint32_t virtualKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + static_cast<uint32_t>(k - SDLK_a);
@@ -87,18 +98,30 @@ uint32_t virtualKey(SDL_Keycode k) {
   }
 }
 
-// Window pixels to client coordinates (full screen: display-mode pixels).
+// Window pixels to client coordinates (full screen: display-mode pixels),
+// held inside the client area: a pointer that is dragged out of the window,
+// or that lies on the bars beside the full-screen picture, is at its edge for
+// the game, and a recorded game never holds a position a replay refuses.
 void toClient(int wx, int wy, int* cx, int* cy) {
   *cx = wx;
   *cy = wy;
-  if (!isPopup(gWorld.window) || sdlModeWidth() <= 0) return;
-  SDL_Rect r = sdlFitRect(sdlModeWidth(), sdlModeHeight());
-  if (r.w <= 0 || r.h <= 0) return;
-  // Window and mode sizes are below 8192, so the products fit in 32 bits.
-  int dx = wx - r.x;
-  int dy = wy - r.y;
-  *cx = dx >= 0 ? dx * sdlModeWidth() / r.w : -((-dx * sdlModeWidth() + r.w - 1) / r.w);
-  *cy = dy >= 0 ? dy * sdlModeHeight() / r.h : -((-dy * sdlModeHeight() + r.h - 1) / r.h);
+  int width = 0, height = 0;
+  if (!isPopup(gWorld.window) || sdlModeWidth() <= 0) {
+    SDL_GetWindowSize(gWorld.window->sdl, &width, &height);
+  } else {
+    width = sdlModeWidth();
+    height = sdlModeHeight();
+    SDL_Rect r = sdlFitRect(width, height);
+    if (r.w > 0 && r.h > 0) {
+      // Window and mode sizes are below 8192, so the products fit in 32 bits.
+      int dx = wx - r.x;
+      int dy = wy - r.y;
+      *cx = dx >= 0 ? dx * width / r.w : -((-dx * width + r.w - 1) / r.w);
+      *cy = dy >= 0 ? dy * height / r.h : -((-dy * height + r.h - 1) / r.h);
+    }
+  }
+  if (width > 0) *cx = *cx < 0 ? 0 : (*cx >= width ? width - 1 : *cx);
+  if (height > 0) *cy = *cy < 0 ? 0 : (*cy >= height ? height - 1 : *cy);
 }
 
 // Client coordinates to window pixels (the centre of the mode pixel).
@@ -118,13 +141,13 @@ void pumpEvents() {
     if (!live()) continue;
     switch (e.type) {
       case SDL_QUIT:
-        gPump.closeRequested = true;
+        requestClose();
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: gPump.closeRequested = true; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: enqueue(WM_ACTIVATEAPP, 1, 0); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: enqueue(WM_ACTIVATEAPP, 0, 0); break;
+          case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: postInput(WM_ACTIVATEAPP, 1, 0); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: postInput(WM_ACTIVATEAPP, 0, 0); break;
           case SDL_WINDOWEVENT_EXPOSED:
             sdlShowLastPicture();
             if (!gWorld.window->needsPaint) {
@@ -143,16 +166,16 @@ void pumpEvents() {
         uint32_t vk = virtualKey(e.key.keysym.sym);
         if (vk == 0) break;
         if (e.type == SDL_KEYDOWN) {
-          enqueue(WM_KEYDOWN, vk, 1);
+          postInput(WM_KEYDOWN, vk, 1);
         } else {
-          enqueue(WM_KEYUP, vk, static_cast<intptr_t>(static_cast<int32_t>(0xC0000001u)));
+          postInput(WM_KEYUP, vk, static_cast<intptr_t>(static_cast<int32_t>(0xC0000001u)));
         }
         break;
       }
       case SDL_MOUSEMOTION: {
         int cx, cy;
         toClient(e.motion.x, e.motion.y, &cx, &cy);
-        enqueue(WM_MOUSEMOVE, 0, platMakePointParam(cx, cy));
+        postInput(WM_MOUSEMOVE, 0, platMakePointParam(cx, cy));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -168,7 +191,7 @@ void pumpEvents() {
         }
         int cx, cy;
         toClient(e.button.x, e.button.y, &cx, &cy);
-        enqueue(m, 0, platMakePointParam(cx, cy));
+        postInput(m, 0, platMakePointParam(cx, cy));
         break;
       }
       default: break;
@@ -366,6 +389,13 @@ bool platSetCursorPos(int x, int y) {
   int wx, wy;
   toWindow(x - cx, y - cy, &wx, &wy);
   SDL_WarpMouseInWindow(gWorld.window->sdl, wx, wy);
+  // The move is the game's at once, as on the headless backend, not whenever
+  // the system reports it: so a replay of a recorded game, whose warps queue
+  // the same move, sees it at the same moment. What the system reports later
+  // is input like any other.
+  if (x >= cx && x < cx + cw && y >= cy && y < cy + ch) {
+    enqueue(WM_MOUSEMOVE, 0, platMakePointParam(x - cx, y - cy));
+  }
   return true;
 }
 
@@ -426,6 +456,8 @@ intptr_t platDispatchMessage(const PlatMessage* msg) {
     destroyWindow(w);
   } else if (msg->message == WM_PAINT) {
     w->needsPaint = false;
+  } else if (msg->message == WM_TIMER) {
+    platRecordTick();
   }
   return result;
 }

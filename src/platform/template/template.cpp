@@ -1,6 +1,8 @@
 // A backend that does nothing: every call the engine needs of an operating
 // system, with what it must do and return. Copy this file to start a new
-// backend. The file services (platform/files.cpp), the RIFF reader
+// backend. The file services (platform/files.cpp), the recorder
+// (platform/recording.cpp, told about input, seed readings and ticks by the
+// calls marked below), the RIFF reader
 // (platform/riff.cpp), the stretch copy (platform/stretch.cpp) and the
 // window-class registry with the message pump's bookkeeping
 // (platform/messages.cpp: platRegisterClass, platUnregisterClass,
@@ -19,6 +21,14 @@
 // the process runs (not processor time). -1 when the system has no clock: the
 // shell then runs one frame per tick without pacing.
 int32_t platClock() { return -1; }
+
+// The clock reading the game seeds from: platClock()'s, passed to
+// platRecordSeed for a running recording.
+int32_t platSeedClock() {
+  const int32_t reading = platClock();
+  platRecordSeed(reading);
+  return reading;
+}
 
 // kSmCxScreen/kSmCyScreen: the screen in pixels; in full screen the display
 // mode that is set, otherwise the desktop. kSmCxFrame, kSmCyFrame,
@@ -77,8 +87,9 @@ int platShowCursor(bool show) {
   return counter;
 }
 // Warp the pointer to a screen position (full screen: display-mode pixels,
-// mapped to where that pixel is shown). The system then reports the move as
-// WM_MOUSEMOVE like any other.
+// mapped to where that pixel is shown). A position on the client area is
+// queued at once as WM_MOUSEMOVE (not recorded: a replay warps as well); what
+// the system then reports of the move is input like any other.
 bool platSetCursorPos(int, int) { return false; }
 // Confine the pointer to the rectangle (screen coordinates, right and bottom
 // inclusive) while the window has the foreground; null or a rectangle
@@ -101,15 +112,18 @@ PlatPump gPump{gQueue, 4096, 0, 0, false, 0, false, {}};
 // delivering it, the timer is due one period later, or a period after now if
 // it ran late). Input: keys as WM_KEYDOWN/WM_KEYUP with the VK_ codes
 // (auto-repeat repeats WM_KEYDOWN), mouse as WM_MOUSEMOVE and the button
-// messages with the client position (full screen: display-mode pixels),
-// focus as WM_ACTIVATEAPP 1/0. Returns 1, or 0 with WM_QUIT. platPumpTake
+// messages with the client position (full screen: display-mode pixels, held
+// inside the client area), focus as WM_ACTIVATEAPP 1/0; each input message
+// queued is passed to platRecordInput, the player closing the window to
+// platRecordClose. Returns 1, or 0 with WM_QUIT. platPumpTake
 // does all but the input and the timers; platPumpNextTimer finds the tick.
 int platGetMessage(PlatMessage* msg) {
   if (msg != nullptr) *msg = PlatMessage{nullptr, WM_QUIT, 0, 0};
   return 0;
 }
 // Call the window's procedure; after WM_DESTROY the window is gone (drop the
-// picture, the renderer and the system window). Returns what it returned.
+// picture, the renderer and the system window); after WM_TIMER call
+// platRecordTick. Returns what the procedure returned.
 intptr_t platDispatchMessage(const PlatMessage*) { return 0; }
 // Start or restart timer `id`, first due one period from now
 // (platPumpStartTimer with the clock's reading). Returns id; 0 for no window.
