@@ -10,6 +10,7 @@
 #include "sound/sound_bank.h"
 
 Shell gShell;
+FrameWatch gFrameWatch;
 
 namespace {
 
@@ -92,7 +93,10 @@ void tickPass(Shell& shell, InputState& in) {
     in.displayReady = 0;
   }
   if (in.loopMode == kLoopRunning) {
-    if (in.active == -1) FrameDriver(in);
+    if (in.active == -1) {
+      FrameDriver(in);
+      if (gFrameWatch.afterFrame != nullptr) gFrameWatch.afterFrame(gFrameWatch.user);
+    }
   }
   if (in.loopMode == kLoopStartPending) {
     if (in.displayReady == 0) {

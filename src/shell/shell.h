@@ -31,6 +31,14 @@ intptr_t ShellWindowProc(PlatWindow* window, uint32_t message, uintptr_t wParam,
 // One pass of the frame driver: dispatches on the screen state.
 void FrameDriver(InputState& in);
 
+// Called after every pass of the frame driver (two per timer tick) while it is
+// set: tools watch the running program there without changing it.
+struct FrameWatch {
+  void (*afterFrame)(void* user) = nullptr;
+  void* user = nullptr;
+};
+extern FrameWatch gFrameWatch;
+
 // Sets the screen state and runs its entry action (loading, title, play,
 // fade, editor; the end screen has none).
 void enterState(InputState& in, int state);

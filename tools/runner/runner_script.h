@@ -14,9 +14,13 @@
 //   <tick> char <code>           a character message
 //   <tick> focus lost|back       the window loses or regains the foreground
 //   <tick> close                 the player closes the window
+//   <tick> clock <ms>            a clock reading the game seeds its random
+//                                source from (a recorded game holds them)
 // An event at tick T is delivered after T timer ticks have been handled
 // (tick 0: before the first). A screenshot at tick T shows the screen after
-// the T-th tick.
+// the T-th tick. Ticks never go back from one line to the next. The clock
+// readings are handed out in order, one for each seeding of the game, in
+// place of the backend's own clock, until they run out.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -31,12 +35,12 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 
-enum ScriptEventKind : int { kEvMove, kEvButton, kEvKey, kEvChar, kEvFocus, kEvClose };
+enum ScriptEventKind : int { kEvMove, kEvButton, kEvKey, kEvChar, kEvFocus, kEvClose, kEvClock };
 
 struct ScriptEvent {
   int tick;
   ScriptEventKind kind;
-  int a;  // x, button, key code, character, focus (1 back, 0 lost)
+  int a;  // x, button, key code, character, focus (1 back, 0 lost), clock reading
   int b;  // y, or 1 for down / 0 for up
 };
 
@@ -80,11 +84,21 @@ inline int runnerKeyCode(const std::string& word) {
   return -1;
 }
 
-// Reads a script; false with a message naming the line on the first error.
+// Where mouse moves may go: the client area, 800 x 600 in windowed mode, the
+// display mode in full screen. 0 x 0: anywhere a mouse message can carry.
+struct ScriptArea {
+  int width = 0;
+  int height = 0;
+};
+
+// Reads a script; false with a message naming the line on the first error:
+// a line that is not an event, a tick smaller than the one before, a move
+// outside the area.
 inline bool parseRunnerScript(std::istream& in, std::vector<ScriptEvent>& events,
-                              std::string& error) {
+                              std::string& error, ScriptArea area = {}) {
   std::string line;
   int number = 0;
+  long lastTick = 0;
   while (std::getline(in, line)) {
     ++number;
     const size_t hash = line.find('#');
@@ -92,13 +106,17 @@ inline bool parseRunnerScript(std::istream& in, std::vector<ScriptEvent>& events
     std::istringstream words(line);
     std::string tickWord, what;
     if (!(words >> tickWord)) continue;
-    auto fail = [&](const char* why) {
+    auto fail = [&](const std::string& why) {
       error = "line " + std::to_string(number) + ": " + why;
       return false;
     };
     char* end = nullptr;
     const long tick = std::strtol(tickWord.c_str(), &end, 10);
     if (end == nullptr || *end != '\0' || tick < 0 || tick > 100000000) return fail("bad tick");
+    if (tick < lastTick) {
+      return fail("tick " + std::to_string(tick) + " comes after tick " + std::to_string(lastTick));
+    }
+    lastTick = tick;
     if (!(words >> what)) return fail("no event");
     ScriptEvent ev{static_cast<int>(tick), kEvMove, 0, 0};
     std::string arg;
@@ -106,6 +124,11 @@ inline bool parseRunnerScript(std::istream& in, std::vector<ScriptEvent>& events
       long x, y;
       if (!(words >> x >> y) || x < -32768 || x > 32767 || y < -32768 || y > 32767) {
         return fail("move needs x and y in -32768 ... 32767");
+      }
+      if (area.width > 0 && (x < 0 || x >= area.width || y < 0 || y >= area.height)) {
+        return fail("move " + std::to_string(x) + " " + std::to_string(y) +
+                    " is outside the " + std::to_string(area.width) + " x " +
+                    std::to_string(area.height) + " window");
       }
       ev.kind = kEvMove;
       ev.a = int(x);
@@ -132,9 +155,15 @@ inline bool parseRunnerScript(std::istream& in, std::vector<ScriptEvent>& events
       ev.a = arg == "back" ? 1 : 0;
     } else if (what == "close") {
       ev.kind = kEvClose;
+    } else if (what == "clock") {
+      long long ms;
+      if (!(words >> ms) || ms < INT32_MIN || ms > INT32_MAX) return fail("clock needs a reading");
+      ev.kind = kEvClock;
+      ev.a = int(ms);
     } else {
       return fail("unknown event");
     }
+    if (words >> arg) return fail("more than one event on the line");
     events.push_back(ev);
   }
   return true;
@@ -217,6 +246,7 @@ inline void runnerQueue(const RunnerPlan& plan, int tick) {
       case kEvChar: headlessPostChar(static_cast<uint32_t>(ev.a)); break;
       case kEvFocus: headlessPostFocus(ev.a != 0); break;
       case kEvClose: headlessPostClose(); break;
+      case kEvClock: break;  // handed to the backend before the run
     }
   }
 }
@@ -239,6 +269,11 @@ inline int runRunnerPlan(const RunnerPlan& plan) {
   headlessReset();
   headlessSetScreenSize(plan.screenWidth, plan.screenHeight);
   headlessSetTickLimit(plan.ticks);
+  std::vector<int32_t> readings;
+  for (const ScriptEvent& ev : plan.events) {
+    if (ev.kind == kEvClock) readings.push_back(ev.a);
+  }
+  headlessSetSeedClockReadings(readings.data(), static_cast<int>(readings.size()));
   RunnerState state{&plan, 0};
   headlessSetTickHook(runnerTickHook, &state);
   if (plan.prepare != nullptr) plan.prepare();
