@@ -63,7 +63,8 @@ void line(const char* format, int a = 0, int b = 0) {
   r.dirty = true;
 }
 
-// The runner's names for the keys that have one; other keys as numbers.
+// The runner's names for the keys that have one; letters and digits as
+// themselves, other keys as numbers.
 const char* keyName(uintptr_t key) {
   switch (key) {
     case VK_LEFT: return "LEFT";
@@ -85,6 +86,10 @@ void keyLine(const char* event, uintptr_t key) {
   if (const char* name = keyName(key)) {
     char format[32];
     std::snprintf(format, sizeof format, "%s %s", event, name);
+    line(format);
+  } else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+    char format[32];
+    std::snprintf(format, sizeof format, "%s %c", event, static_cast<char>(key));
     line(format);
   } else if (key < 256) {
     char format[32];

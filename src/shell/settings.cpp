@@ -40,8 +40,27 @@ int32_t readSmoothing(Settings& s) {
 
 int32_t readSoundFlag() { return firstValue(13) != 0 ? -1 : 0; }
 
+RecordSetting readRecordSetting() {
+  Lookup(gKeyedFile, kRecordSettingRecord, kSettingsFile);
+  RecordSetting r;
+  r.on = gKeyedFile.number == kRecordSettingRecord && gKeyedFile.values[0] != 0;
+  const std::string& text = gKeyedFile.text2;
+  const size_t first = text.find_first_not_of(' ');
+  r.folder = first == std::string::npos
+                 ? std::string(kDefaultRecordFolder)
+                 : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return r;
+}
+
 bool writeSettingsFile(int32_t soundFlag) {
   std::string text;
+  // The record switch is the player's, not the options screen's: kept.
+  std::string recordLine;
+  Lookup(gKeyedFile, kRecordSettingRecord, kSettingsFile);
+  if (gKeyedFile.number == kRecordSettingRecord) {
+    formatRecord(recordLine, kRecordSettingRecord, gKeyedFile.text1, gKeyedFile.text2,
+                 gKeyedFile.values);
+  }
   const int32_t zeros[kKeyedValueCount] = {};
   int32_t windowed[kKeyedValueCount] = {1};
   int32_t sound[kKeyedValueCount] = {soundFlag};
@@ -49,6 +68,7 @@ bool writeSettingsFile(int32_t soundFlag) {
   formatRecord(text, 5, "Window flag (0 or 1)", " ", windowed);
   formatRecord(text, 6, "Write log   (0 or 1)", " ", zeros);
   formatRecord(text, 13, "Sound flag (0 or 1)", " ", sound);
+  text += recordLine;
   formatEndRecord(text);
   return writeWholeFile(kSettingsFile, text);
 }

@@ -6,8 +6,12 @@
 //   5  "Window flag (0 or 1)"  value 1: non-zero selects windowed mode
 //   6  "Write log   (0 or 1)"  value 1: the log flag
 //   13 "Sound flag (0 or 1)"   value 1: sound on when non-zero
+//   21 "Record games (0 or 1)" value 1: the player's games are recorded as
+//                              demos (see shell/demo_recording.h); the second
+//                              text names their folder (blank: "demos")
 // A missing file or record reads as 0 everywhere.
 #include <cstdint>
+#include <string>
 
 constexpr const char* kSettingsFile = "ini/main.ini";
 
@@ -32,9 +36,19 @@ int32_t readSmoothing(Settings& s);
 // Record 13: -1 (sound on) when value 1 is non-zero, else 0.
 int32_t readSoundFlag();
 
+// Record 21: whether games are recorded, and where.
+inline constexpr int32_t kRecordSettingRecord = 21;
+inline constexpr const char* kDefaultRecordFolder = "demos";
+struct RecordSetting {
+  bool on = false;
+  std::string folder;  // never empty
+};
+RecordSetting readRecordSetting();
+
 // Rewrites the whole settings file with its fixed contents: desktop
-// resolution, windowed, log off, and the given sound flag (1 or 0). The old
-// file stays as it was when the new one cannot be written completely.
+// resolution, windowed, log off, and the given sound flag (1 or 0); a record
+// 21 the file held is kept as it was. The old file stays as it was when the
+// new one cannot be written completely.
 bool writeSettingsFile(int32_t soundFlag);
 // The options screen's two writers. soundOn is the game object's sound-on
 // field: -1 (on) or 0 (off). Switching off also stops sound slot 1.

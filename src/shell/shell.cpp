@@ -5,6 +5,7 @@
 
 #include "display/display.h"
 #include "game/game_flow.h"
+#include "shell/demo_recording.h"
 #include "shell/engine_log.h"
 #include "shell/settings.h"
 #include "sound/sound_bank.h"
@@ -143,6 +144,7 @@ void onTimer(Shell& shell, InputState& in) {
   in.secondPass = -1;
   tickPass(shell, in);
   in.secondPass = 0;
+  LogRecordingFailure();
 }
 
 }  // namespace
@@ -191,6 +193,7 @@ void ktEngExit() {
 }
 
 void shellExit(int code) {
+  StopRecording();
   // exit() runs the static destructors, which flush and close the log.
   std::exit(code);
 }
@@ -279,6 +282,9 @@ int RunProgram() {
   // 9.
   shell.screenWidth = platGetSystemMetrics(kSmCxScreen);
   shell.screenHeight = platGetSystemMetrics(kSmCyScreen);
+  // The player's game is recorded from here when the settings ask for it: no
+  // input has been taken yet, and the screen size is the desktop's.
+  StartRecording(shell);
   // 10.
   platShowCursor(false);
   // 11.
@@ -305,6 +311,7 @@ int RunProgram() {
     platDispatchMessage(&msg);
   }
   // 21.
+  StopRecording();
   platUnregisterClass(kWindowClass);
   return 0;
 }

@@ -271,7 +271,12 @@ intptr_t platDispatchMessage(const PlatMessage* msg) {
     s.ticksHandled++;
     platRecordTick();
     if (s.hook != nullptr) s.hook(s.ticksHandled, s.hookUser);
-    if (s.tickLimit >= 0 && s.ticksHandled >= s.tickLimit) gPump.closeRequested = true;
+    // The end of the run closes the window, as a player would: a recording
+    // ends there too.
+    if (s.tickLimit >= 0 && s.ticksHandled >= s.tickLimit && !gPump.closeRequested) {
+      gPump.closeRequested = true;
+      platRecordClose();
+    }
   }
   return result;
 }
