@@ -6,6 +6,9 @@
 
 #include "platform/platform.h"
 
+// The Windows key code of a key: never 0, so that every key-down counts.
+uint32_t sdlVirtualKey(SDL_Keycode key);
+
 // Starts SDL's video part once; false when there is no display.
 bool sdlVideoReady();
 

@@ -50,54 +50,6 @@ void requestClose() {
   gPump.closeRequested = true;
 }
 
-// Windows key codes for SDL keys; 0 for keys the engine has no code for.
-uint32_t virtualKey(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return 'A' + static_cast<uint32_t>(k - SDLK_a);
-  if (k >= SDLK_0 && k <= SDLK_9) return '0' + static_cast<uint32_t>(k - SDLK_0);
-  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
-  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<uint32_t>(k - SDLK_KP_1);
-  switch (k) {
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_EQUALS: case SDLK_PLUS: return VK_OEM_PLUS;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    default: return 0;
-  }
-}
-
 // Window pixels to client coordinates (full screen: display-mode pixels),
 // held inside the client area: a pointer that is dragged out of the window,
 // or that lies on the bars beside the full-screen picture, is at its edge for
@@ -163,8 +115,7 @@ void pumpEvents() {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        uint32_t vk = virtualKey(e.key.keysym.sym);
-        if (vk == 0) break;
+        const uint32_t vk = sdlVirtualKey(e.key.keysym.sym);
         if (e.type == SDL_KEYDOWN) {
           postInput(WM_KEYDOWN, vk, 1);
         } else {
@@ -223,6 +174,86 @@ void applyRect(PlatWindow* w) {
 }
 
 }  // namespace
+
+// Windows key codes of keys the engine has no name for.
+namespace {
+constexpr uint32_t kVkSnapshot = 0x2C;   // Print Screen
+constexpr uint32_t kVkLeftWin = 0x5B;
+constexpr uint32_t kVkRightWin = 0x5C;
+constexpr uint32_t kVkApps = 0x5D;       // the menu key
+constexpr uint32_t kVkSleep = 0x5F;
+constexpr uint32_t kVkF13 = 0x7C;        // ..kVkF13 + 11 (F24)
+constexpr uint32_t kVkNumLock = 0x90;
+constexpr uint32_t kVkScroll = 0x91;
+constexpr uint32_t kVkVolumeMute = 0xAD;
+constexpr uint32_t kVkVolumeDown = 0xAE;
+constexpr uint32_t kVkVolumeUp = 0xAF;
+constexpr uint32_t kVkOem102 = 0xE2;     // the extra key beside the left Shift
+constexpr uint32_t kVkNoMapping = 0xFF;  // a key without a code of its own
+}  // namespace
+
+// Every key gets a code, so that every key-down sets the last key: the keys
+// of the engine's list by their Windows code, the others by theirs where
+// Windows has one, and any key left over as kVkNoMapping.
+uint32_t sdlVirtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + static_cast<uint32_t>(k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return '0' + static_cast<uint32_t>(k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
+  if (k >= SDLK_F13 && k <= SDLK_F24) return kVkF13 + static_cast<uint32_t>(k - SDLK_F13);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<uint32_t>(k - SDLK_KP_1);
+  switch (k) {
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_EQUALS: case SDLK_PLUS: return VK_OEM_PLUS;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_NUMLOCKCLEAR: return kVkNumLock;
+    case SDLK_SCROLLLOCK: return kVkScroll;
+    case SDLK_PRINTSCREEN: return kVkSnapshot;
+    case SDLK_LGUI: return kVkLeftWin;
+    case SDLK_RGUI: return kVkRightWin;
+    case SDLK_APPLICATION: case SDLK_MENU: return kVkApps;
+    case SDLK_SLEEP: return kVkSleep;
+    case SDLK_AUDIOMUTE: return kVkVolumeMute;
+    case SDLK_VOLUMEDOWN: return kVkVolumeDown;
+    case SDLK_VOLUMEUP: return kVkVolumeUp;
+    default: break;
+  }
+  if (k == SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_NONUSBACKSLASH) || k == SDLK_LESS) return kVkOem102;
+  return kVkNoMapping;
+}
 
 PlatPump gPump{gQueue, kQueueSize, 0, 0, false, 0, false, {}};
 
