@@ -1,14 +1,18 @@
 #include "shell/demo_recording.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "datafiles/keyed_file.h"
+#include "display/frame_buffer.h"
 #include "game/game.h"
 #include "game/game_flow.h"
+#include "game/random_source.h"
 #include "game/save_game.h"
 #include "platform/platform.h"
 #include "shell/engine_log.h"
@@ -90,13 +94,28 @@ void LogRecordingFailure() {
   if (const char* why = platRecordTakeError()) logLine("recording off: ", why);
 }
 
+void FormatEndState(char* out, size_t size, int tick) {
+  const Game& game = TheGame();
+  // The random source's value: its 80 bits, most significant byte first.
+  unsigned char bits[sizeof(long double)] = {};
+  std::memcpy(bits, &gRandom.state, sizeof bits);
+  char random[21] = {};
+  for (int i = 0; i < 10; ++i) std::snprintf(random + 2 * i, 3, "%02x", bits[9 - i]);
+  // FNV-1a over the frame's pixels.
+  uint64_t frame = 14695981039346656037ull;
+  for (int i = 0; gFrameBuffer != nullptr && i < kFramePixelCount; ++i) {
+    frame = (frame ^ gFrameBuffer[i]) * 1099511628211ull;
+  }
+  std::snprintf(out, size, "tick %d level %d squad %d state %d camera %d %d random %s frame %016llx",
+                tick, game.levelNumber, game.lastActor + 1, gInput.screenState, game.cameraX,
+                game.cameraY, random, static_cast<unsigned long long>(frame));
+}
+
 void StopRecording() {
   if (!platRecording()) return;
-  const Game& game = TheGame();
-  char line[160];
-  std::snprintf(line, sizeof line, "# end tick %d level %d squad %d state %d camera %d %d\n",
-                platRecordTicks(), game.levelNumber, game.lastActor + 1, gInput.screenState,
-                game.cameraX, game.cameraY);
-  platRecordStop(line);
+  char state[200];
+  FormatEndState(state, sizeof state, platRecordTicks());
+  const std::string line = std::string("# end ") + state + "\n";
+  platRecordStop(line.c_str());
   LogRecordingFailure();
 }

@@ -12,11 +12,19 @@
 //   0 clock 53
 //   41 down left
 //   ...
-//   # end tick 1233 level 0 squad 2 state 3 camera 500 18750
+//   # end tick 1233 level 0 squad 2 state 3 camera 500 18750 random ... frame ...
 //
 // A folder that cannot be made or a file that cannot be written is said in
 // the log, in one line, and the game plays on without a recording.
+#include <cstddef>
+
 struct Shell;
+
+// The state a game ended in, as the recording's last line and the runner's
+// progress report give it: "tick <t> level <n> squad <members> state <n>
+// camera <x> <y> random <the random source's 80 bits in hex> frame <a hash
+// of the frame's pixels>". Equal lines mean the replay is the same game.
+void FormatEndState(char* out, size_t size, int tick);
 
 // Starts the recording when the settings ask for it; the screen size must be
 // known (start-up step 9).

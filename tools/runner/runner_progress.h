@@ -9,11 +9,13 @@
 //                                            loaded / a new game started
 //   progress <tick> state <n>                the screen state changed
 //   progress end tick <t> level <n> squad <members> state <n> camera <x> <y>
+//                random <80 bits> frame <hash>
 //
 // <tick> is the timer tick the frame belongs to (the first tick is 1), the
 // same count the script's events and screenshots use. The end line is written
 // when the run ends, by the tick limit, by closing the window, or through the
-// exits that end the process.
+// exits that end the process; after "end" it reads as the last line of a
+// recording made by the game does, so the two can be compared.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "game/game.h"
 #include "game/game_flow.h"
 #include "platform/headless/headless.h"
+#include "shell/demo_recording.h"
 #include "shell/input_state.h"
 #include "shell/shell.h"
 
@@ -32,9 +35,6 @@ struct ProgressReport {
   int32_t mode = 0;
   int32_t deathTimer = 0;
   int32_t screenState = 0;
-  // What the end line shows, kept after every frame.
-  int32_t squad = 0;
-  int32_t cameraX = 0, cameraY = 0;
   bool ended = false;
 };
 
@@ -80,16 +80,14 @@ inline void progressAfterFrame(void* user) {
   p.mode = game.mode;
   p.deathTimer = game.deathTimer;
   p.screenState = in.screenState;
-  p.squad = game.lastActor + 1;
-  p.cameraX = game.cameraX;
-  p.cameraY = game.cameraY;
 }
 
 inline void progressEnd(ProgressReport& p) {
   if (p.ended || p.out == nullptr) return;
   p.ended = true;
-  std::fprintf(p.out, "progress end tick %d level %d squad %d state %d camera %d %d\n",
-               headlessTicksHandled(), p.level, p.squad, p.screenState, p.cameraX, p.cameraY);
+  char state[200];
+  FormatEndState(state, sizeof state, headlessTicksHandled());
+  std::fprintf(p.out, "progress end %s\n", state);
   std::fflush(p.out);
 }
 
