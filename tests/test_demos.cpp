@@ -232,4 +232,22 @@ TEST(RunnerInput, AScriptThatEndsEarlyRunsToTheTickLimit) {
   EXPECT_EQ(p.endTick, 30) << r.out;
 }
 
+// The editor's Escape ends the process: the report still ends with its line.
+TEST(RunnerInput, TheEndLineIsWrittenWhenTheProgramEndsTheProcess) {
+  const fs::path dir = MakeRuntimeFolder("escape", {}, DataLink::kEntriesNoSaves);
+  const fs::path script = fs::current_path() / "escape.txt";
+  writeFile(script.string(),
+            "10 key RIGHT\n11 keyup RIGHT\n12 key LEFT\n13 keyup LEFT\n"
+            "14 key RIGHT\n15 keyup RIGHT\n16 key LEFT\n17 keyup LEFT\n"
+            "30 key ESCAPE\n");
+  const RunResult r = RunRunner(
+      {"--dir", dir.string(), "--script", script.string(), "--ticks", "100", "--progress"}, "escape");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("progress 17 state 5\n"), std::string::npos) << r.out;
+  const DemoProgress p = parseDemoProgress(r.out);
+  EXPECT_TRUE(p.ended) << r.out;
+  EXPECT_EQ(p.endTick, 30) << r.out;
+  EXPECT_EQ(p.endState, 5) << r.out;
+}
+
 }  // namespace
