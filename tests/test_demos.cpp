@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -164,6 +165,52 @@ TEST(Demo, AMissedLevelIsReportedWithTheLastLevelReached) {
   EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("last level reached 0 at tick 0"),
             std::string::npos)
       << failures.GetTestPartResult(0).message();
+}
+
+// ------------------------------------------------------------ demo heads
+
+TEST(DemoHeader, ReadsTheHeadAndRefusesWhatItCannotRead) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"# settings: windowed 0 resolution 1280 1024 sound 1 log 1 smoothing 1\n"
+       "# runner: --ticks 90 --screen 1280x1024\n# expect-levels: 0 1 3\n# expect-state: 7\n"
+       "12 move 5 5   # runner: not an option, a comment of the event\n",
+       true, ""},
+      {"# settings: windowed 1 resolution 0\n", false, "line 1: settings"},
+      {"# settings: windowed 1 volume 3\n", false, "line 1: settings"},
+      {"\n# expect-levels: 0 one\n", false, "line 2: expect-levels"},
+      {"# expect-state:\n", false, "line 1: expect-state"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    DemoHeader h;
+    std::string error;
+    EXPECT_EQ(parseDemoHeader(in, h, error), c.ok);
+    EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << error;
+  }
+  std::istringstream in(cases[0].text);
+  DemoHeader h;
+  std::string error;
+  ASSERT_TRUE(parseDemoHeader(in, h, error));
+  EXPECT_EQ(h.windowed, 0);
+  EXPECT_EQ(h.resolutionX, 1280);
+  EXPECT_EQ(h.resolutionY, 1024);
+  EXPECT_EQ(h.smoothing, 1);
+  EXPECT_EQ(h.runnerOptions, (std::vector<std::string>{"--ticks", "90", "--screen", "1280x1024"}));
+  EXPECT_EQ(h.expectLevels, (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(h.expectState, 7);
+  EXPECT_EQ(demoSettingsIni(h),
+            "0,Resolution (x and y), ,1280,1024,0,0,0,0,0,0,0,0\n"
+            "4,Smoothing (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
+            "5,Window flag (0 or 1), ,0,0,0,0,0,0,0,0,0,0\n"
+            "6,Write log   (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
+            "13,Sound flag (0 or 1), ,1,0,0,0,0,0,0,0,0,0\n"
+            "13131313,not found,not found,0,0,0,0,0,0,0,0,0,0\n\n");
 }
 
 // ------------------------------------------------------------ bad input

@@ -33,15 +33,16 @@ struct DemoHeader {
   int expectState = -1;  // -1: not given
 };
 
-// Reads the "# key: value" lines of a demo. False with a message for a key it
-// knows whose value it cannot read.
+// Reads the "# key: value" lines of a demo (lines that are a comment as a
+// whole). False with a message for a key it knows whose value it cannot read.
 inline bool parseDemoHeader(std::istream& in, DemoHeader& h, std::string& error) {
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    const size_t hash = line.find('#');
-    if (hash == std::string::npos) continue;
+    // Only whole comment lines: a comment after an event is the event's.
+    const size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line[hash] != '#') continue;
     const std::string comment = line.substr(hash + 1);
     const size_t colon = comment.find(':');
     if (colon == std::string::npos) continue;
