@@ -19,7 +19,7 @@ inline constexpr int kWorkPictureWords = 17347764 / 4;
 inline constexpr int kReductionEntries = 32810 / 2;        // 0 ... 8191 zero, then 8193 weights
 inline constexpr int kReciprocalEntries = 8210 / 2;        // 32650 / i for i = 1 ... 4100
 inline constexpr int kColourTableBytes = 270;               // 257 used
-inline constexpr int kMappedFrameWords = kFramePixelCount + kFrameWidth;
+inline constexpr int kMappedFrameWords = kFramePixelCount + 2 * kFrameWidth;
 // The enlargement grid: 1800 rows of 2400 cells of two words, inside the frame
 // block at kEnlargementGridOffset.
 inline constexpr int kGridWidth = 2400;
@@ -44,7 +44,8 @@ struct Display {
   // The frame through the colour table, for the paths that scale or copy it
   // through the window: they read this copy and never rewrite the frame, so
   // a fade over a still frame darkens by the table alone, as at 800 x 600.
-  // One row longer than the frame (kept zero) for the reads past its end.
+  // Two rows longer than the frame (kept zero): the smoothing path's windows
+  // read the row below the last one and the pixel after it.
   uint32_t* mappedFrame = nullptr;
 
   int32_t borderPicture = -1;          // picture slot painted around the frame, -1 black
