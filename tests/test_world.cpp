@@ -108,9 +108,11 @@ TEST_F(WorldTest, TilesDrawPlainBlendedMarkedAndBorder) {
   game->cameraY = 0;
   Put(2, 2, 5);
   Put(3, 2, 6);
+  Put(5, 3, 220);  // a creature wall inside the map
   game->attributes[MapIndex(2, 2)] = 1;
   fillRect(150, 100, 199, 149, 0xFF202020u);
   DrawTiles(*game);
+  EXPECT_EQ(Frame(275, 175), 0xFF0000BBu);  // it stops the squad, so it shows as wall
   EXPECT_EQ(Frame(110, 110), 0xFF102030u);
   EXPECT_EQ(Frame(170, 120), 0xFF212121u);  // added to what was there
   EXPECT_EQ(Frame(0, 0), 0xFF0000AAu);      // corner of the top row

@@ -178,6 +178,9 @@ void DrawBorderTile(int c, int r, int sx, int sy) {
     slot = 522;
   } else if (c == 0 || c == kMapColumns - 1) {
     slot = r == kMapRows - 2 ? 530 : 531;
+  } else {
+    // A wall inside the map stops the squad like any rock: it must show.
+    slot = 531;
   }
   if (slot != 0) draw(gBank, slot, sx, sy);
 }
