@@ -8,6 +8,8 @@ mode=${1:-play}
 
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# The tests also run the real game in a virtual X server and look at it.
+[ "$mode" = test ] && packages+=(xvfb xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
