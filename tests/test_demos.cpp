@@ -146,15 +146,12 @@ TEST(Demo, TheTestsOwnStartsAGame) {
 }
 
 // A replay that does not reach what the demo expects fails, naming where it
-// got to.
+// got to. (Two ticks: the program starts and stays on its first level.)
 TEST(Demo, AMissedLevelIsReportedWithTheLastLevelReached) {
-  if (!HaveData()) GTEST_SKIP() << "no generated data";
-  std::string text = readFile((fs::path(RU_SOURCE_DIR) / "tests/data/demo_start.txt").string());
-  const std::string from = "# expect-levels: 0\n";
-  ASSERT_NE(text.find(from), std::string::npos);
-  text.replace(text.find(from), from.size(), "# expect-levels: 0 1\n");
   const fs::path demo = fs::current_path() / "demo_missed.txt";
-  writeFile(demo.string(), text);
+  writeFile(demo.string(),
+            "# settings: windowed 1 resolution 0 0 sound 0 log 0\n"
+            "# runner: --ticks 2\n# expect-levels: 0 1\n# expect-state: 0\n0 move 5 5\n");
   ::testing::TestPartResultArray failures;
   {
     ::testing::ScopedFakeTestPartResultReporter reporter(
@@ -162,7 +159,8 @@ TEST(Demo, AMissedLevelIsReportedWithTheLastLevelReached) {
     ReplayDemo(demo);
   }
   ASSERT_EQ(failures.size(), 1);
-  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("last level reached 0 at tick 0"),
+  EXPECT_NE(std::string(failures.GetTestPartResult(0).message())
+                .find("last level reached 0 at tick 0; levels reached: 0; run ended at tick 2"),
             std::string::npos)
       << failures.GetTestPartResult(0).message();
 }
@@ -270,13 +268,13 @@ TEST(RunnerInput, BadScriptsAreRefusedWithTheirLine) {
 TEST(RunnerInput, AScriptThatEndsEarlyRunsToTheTickLimit) {
   const fs::path dir = MakeRuntimeFolder("early", {}, DataLink::kEntriesNoSaves);
   const fs::path script = fs::current_path() / "early.txt";
-  writeFile(script.string(), "1 move 10 10\n2 move 20 20\n");
+  writeFile(script.string(), "0 move 10 10\n1 move 20 20\n");
   const RunResult r = RunRunner(
-      {"--dir", dir.string(), "--script", script.string(), "--ticks", "30", "--progress"}, "early");
+      {"--dir", dir.string(), "--script", script.string(), "--ticks", "2", "--progress"}, "early");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const DemoProgress p = parseDemoProgress(r.out);
   EXPECT_TRUE(p.ended) << r.out;
-  EXPECT_EQ(p.endTick, 30) << r.out;
+  EXPECT_EQ(p.endTick, 2) << r.out;
 }
 
 // The editor's Escape ends the process: the report still ends with its line.

@@ -172,7 +172,7 @@ TEST(Recording, AFolderThatCannotBeMadeLeavesTheGamePlaying) {
   s.writeLog = 1;
   std::string error;
   RunnerPlan play = PlanOf(kPlayerInput, error);
-  play.ticks = 300;
+  play.ticks = 140;  // the options menu is up
 
   const fs::path plain = MakeRuntimeFolder("plain", s, DataLink::kEntriesNoSaves);
   ASSERT_EQ(RunChild(plain, play, "plain.state"), 0);
