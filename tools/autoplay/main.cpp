@@ -69,19 +69,24 @@ bool FightLevel(const Observation& o) {
 
 std::vector<Action> ActionsFor(const Observation& o, const std::vector<int>& targets) {
   std::vector<Action> list;
-  for (int cell : targets) {
-    Action a{kActJumpTo, 0, 0, 0, 0, 90, 0, 0};
-    a.targetX = (cell % kMapColumns) * kTileSize + kTileSize / 2;
-    a.targetY = (cell / kMapColumns) * kTileSize + 33;  // standing on the tile below
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Action a{kActJumpTo, 0, 0, 0, 0, 90, 0, 0, 100};
+    a.targetX = (targets[i] % kMapColumns) * kTileSize + kTileSize / 2;
+    a.targetY = (targets[i] / kMapColumns) * kTileSize + 33;  // standing on the tile below
     list.push_back(a);
+    // The best few also with a throw just high enough.
+    if (i < 3) {
+      a.power = 50;
+      list.push_back(a);
+    }
   }
   const int dxs[] = {-40, 0, 40};
-  for (int dx : dxs) list.push_back({kActJump, dx, -60, 0, 0, 40, 0, 0});
-  list.push_back({kActWait, 0, 0, 0, 0, 20, 0, 0});
+  for (int dx : dxs) list.push_back({kActJump, dx, -60, 0, 0, 40, 0, 0, 100});
+  list.push_back({kActWait, 0, 0, 0, 0, 20, 0, 0, 100});
   if (FightLevel(o)) {
-    list.push_back({kActFire, 0, 0, 0, 0, 30, 0, 0});
+    list.push_back({kActFire, 0, 0, 0, 0, 30, 0, 0, 100});
     if (__builtin_popcount(unsigned(o.weaponsOwned)) > 1) {
-      list.push_back({kActSwitch, 0, 0, 0, 0, 6, 0, 0});
+      list.push_back({kActSwitch, 0, 0, 0, 0, 6, 0, 0, 100});
     }
   }
   return list;
@@ -420,6 +425,10 @@ void Search::WriteDemo(int last, bool finished) {
     }
   }
   if (finished) out << "# the end screen\n";
+  // What the bot saw when it stopped, for a check of the replay: the runner's
+  // progress report run to this tick ends in the same level, squad and camera.
+  out << "# found: tick " << end.tick << " level " << end.level << " squad " << end.lastActor + 1
+      << " state " << end.state << " camera " << end.cameraX << " " << end.cameraY << "\n";
   LogLine("wrote " + opt_.out + " (" + std::to_string(chain.size()) + " moves, tick " +
           std::to_string(end.tick) + ")");
 }
@@ -560,7 +569,8 @@ int Search::Run() {
     const bool dying = n.obs.lastActor < 0 || n.obs.deathTimer > 0 || n.obs.mode == 1 ||
                        n.obs.stuck != 0 || n.obs.state != 3;
     const int stage = StageOf(n.obs.level);
-    if (dying || stage < stage_ || stage < 0) {
+    // Only the next level of the climb counts: another exit is a detour.
+    if (dying || stage < stage_ || stage < 0 || stage > stage_ + 1) {
       Kill(n.id);
       continue;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +154,22 @@ int FlickStroke() {
 // above) with a sideways part that grows with the distance, then steered:
 // a small sideways flick each tick the squad's speed falls short of what
 // brings it over the target.
+bool SolidCell(const Game& g, int c, int r) {
+  if (!OnMap(c, r)) return true;
+  const int t = g.tiles[MapIndex(c, r)];
+  return t >= kTileKinds || TileSolid(g, t) != 0;
+}
+
+// True when rock stands in the way up on the side of the target: the squad
+// must rise beside it before it moves over.
+bool BlockedTowards(const Game& g, int x, int y, int side) {
+  const int c = x / kTileSize, r = y / kTileSize;
+  for (int up = 1; up <= 3; ++up) {
+    if (SolidCell(g, c + side, r - up)) return true;
+  }
+  return false;
+}
+
 void AimedJump(int tick, const Game& g) {
   const Action& a = gNode.action;
   const int k = gNode.actionTick;
@@ -160,14 +177,27 @@ void AimedJump(int tick, const Game& g) {
   double vx = 0;
   SquadMiddle(g, x, y, vx);
   const int err = a.targetX - x;
+  const int side = err > 0 ? 1 : -1;
+  const bool above = y - a.targetY > 30;
   if (k == 0) {
-    const int rise = y - a.targetY;
-    const int dy = rise > 30 ? -60 : (rise > -30 ? -34 : -18);
-    const int dx = std::clamp(err * 60 / 350, -60, 60);
+    // A full throw, or (power below 100) one just high enough: a body thrown
+    // up at v rises v * v / (2 * 0.1875) pixels; a stroke of d frame pixels
+    // throws at d/2 * (display/frame) * 0.4375 (it counts in two frames).
+    const int rise = std::max(0, y - a.targetY);
+    int dy = rise > 30 ? -60 : (rise > -30 ? -34 : -18);
+    if (a.power < 100) {
+      const double v = std::sqrt(0.375 * (rise + 80));
+      const double h = std::max(600, int(gSettings.resolutionY));
+      dy = -std::clamp(int(v / (0.5 * h / 600.0 * 0.4375) + 0.5), 12, 60);
+    }
+    int dx = std::clamp(err * 60 / 350, -60, 60);
+    if (above && BlockedTowards(g, x, y, side)) dx = 0;
     MoveTo(tick, gNode.mouseX + dx, gNode.mouseY + dy);
     return;
   }
-  const double want = std::clamp(err / 30.0, -6.0, 6.0);
+  // Below the target's height with rock on its side: hold still sideways.
+  double want = std::clamp(err / 30.0, -6.0, 6.0);
+  if (y > a.targetY + 10 && above && BlockedTowards(g, x, y, side)) want = 0;
   const int stroke = FlickStroke();
   if (vx < want - 0.8 && gNode.mouseX + stroke < 790) {
     MoveTo(tick, gNode.mouseX + stroke, gNode.mouseY);
@@ -296,6 +326,8 @@ Observation Observe(int tick) {
   }
   o.bossDialogSeen = g.bossDialogSeen;
   o.quit = g.quitRequested;
+  o.cameraX = g.cameraX;
+  o.cameraY = g.cameraY;
   return o;
 }
 

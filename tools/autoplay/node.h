@@ -38,6 +38,7 @@ struct Action {
   int32_t steerX, steerAt;
   int32_t length;  // ticks
   int32_t targetX, targetY;
+  int32_t power;  // of an aimed jump: 100 a full throw, less one just high enough
 };
 
 // What a node sees when it pauses.
@@ -59,6 +60,7 @@ struct Observation {
   int32_t bossDialogSeen;
   int32_t quit;
   int32_t stuck;         // 1 when the node paused without finishing its action
+  int32_t cameraX, cameraY;
 };
 
 struct Report {
