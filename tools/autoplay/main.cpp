@@ -40,6 +40,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Set by Ctrl+C or a TERM signal: the search stops and writes what it found.
+volatile sig_atomic_t gStop = 0;
+void OnStop(int) { gStop = 1; }
+
 // The levels in the order a climb passes them: the red rune's gate on the
 // fungus level, the blue rune's gate on the glass level, then every level up
 // to the crown.
@@ -442,6 +446,8 @@ int Search::Run() {
   // Every process of the search is ours to end: a group of its own, and the
   // orphans of ended nodes come back here to be reaped.
   setpgid(0, 0);
+  signal(SIGINT, OnStop);
+  signal(SIGTERM, OnStop);
   signal(SIGCHLD, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -450,6 +456,8 @@ int Search::Run() {
   resultFd_ = fds[0];
   const pid_t root = fork();
   if (root == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     close(fds[0]);
     RunRootNode(fs::absolute(opt_.work).string(), fds[1]);
   }
@@ -615,8 +623,8 @@ int Search::Run() {
       }
       if (worst >= 0) Kill(worst);
     }
-    if (std::chrono::steady_clock::now() > deadline) {
-      LogLine("out of time");
+    if (std::chrono::steady_clock::now() > deadline || gStop != 0) {
+      LogLine(gStop != 0 ? "stopped" : "out of time");
       break;
     }
   }
@@ -628,6 +636,7 @@ int Search::Run() {
   WriteDemo(best_, finished);
   // End every game process of the search, then the folders they played in.
   signal(SIGTERM, SIG_IGN);
+  signal(SIGINT, SIG_IGN);
   kill(0, SIGTERM);
   usleep(200000);
   std::error_code ec;
