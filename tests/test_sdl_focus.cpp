@@ -213,7 +213,8 @@ class SdlFocus : public ::testing::Test {
     Child game;
     ASSERT_TRUE(game.start({RU_GAME}, dir.string(), {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}));
     std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = FindWindow("^kt_engine1$")).empty(); }, 30000ms))
+    // A sanitizer build under a loaded machine takes long to open its window.
+    ASSERT_TRUE(WaitFor([&] { return !(id = FindWindow("^kt_engine1$")).empty(); }, 120000ms))
         << "the game did not come up";
     Shell(Env() + "xdotool windowfocus --sync " + id + " 2>/dev/null");
     // A click on the title starts play; it is repeated until play runs (a
