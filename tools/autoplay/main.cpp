@@ -211,18 +211,7 @@ void Search::Kill(int id) {
   nodes_[id].alive = false;
 }
 
-bool Search::ReadReport(Report& r) {
-  char* p = reinterpret_cast<char*>(&r);
-  size_t left = sizeof r;
-  while (left > 0) {
-    const ssize_t n = read(resultFd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= size_t(n);
-  }
-  return true;
-}
+bool Search::ReadReport(Report& r) { return ReadAll(resultFd_, &r, sizeof r); }
 
 std::vector<int32_t>& Search::CostMap(const Observation& o) {
   // The level the squad is in: where its median member is.

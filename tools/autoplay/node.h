@@ -11,6 +11,7 @@
 //
 // Each node keeps its own copy of the files the game writes (saves and
 // settings) in a folder of its own, so that no two lines of play meet.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -77,6 +78,11 @@ struct Command {
   int32_t child;  // id the child takes
   Action action;
 };
+
+// Whole reads and writes on a pipe or FIFO, retried when a signal cuts
+// them short; false at its end or on an error.
+bool ReadAll(int fd, void* data, size_t size);
+bool WriteAll(int fd, const void* data, size_t size);
 
 // Paths of a node's files under the work folder.
 std::string NodeCommandPath(const std::string& work, int id);
